@@ -1,0 +1,57 @@
+#include "platform/key_state.h"
+
+namespace platform {
+
+namespace {
+bool in_range(int virtualKey)
+{
+    return virtualKey >= 0 && virtualKey < 256;
+}
+}  // namespace
+
+int16_t TrackedKeyState::query(int virtualKey)
+{
+    if (!in_range(virtualKey)) {
+        return 0;
+    }
+    Key& key = m_keys[static_cast<size_t>(virtualKey)];
+    // Bit 15: held now; bit 0: pressed since the previous query.
+    int16_t result = 0;
+    if (key.held) {
+        result = static_cast<int16_t>(0x8000u);
+    }
+    if (key.pressedSinceQuery) {
+        result = static_cast<int16_t>(result | 1);
+    }
+    key.pressedSinceQuery = false;
+    return result;
+}
+
+void TrackedKeyState::key_pressed(int virtualKey, bool autoRepeat)
+{
+    if (!in_range(virtualKey) || autoRepeat) {
+        return;
+    }
+    Key& key = m_keys[static_cast<size_t>(virtualKey)];
+    key.held = true;
+    key.pressedSinceQuery = true;
+}
+
+void TrackedKeyState::key_released(int virtualKey, bool autoRepeat)
+{
+    if (!in_range(virtualKey) || autoRepeat) {
+        return;
+    }
+    m_keys[static_cast<size_t>(virtualKey)].held = false;
+}
+
+void TrackedKeyState::focus_lost()
+{
+    // A key released while another window had the focus sends us nothing: forget it rather than pan
+    // for ever. Presses not yet queried are kept, so a quick tap still counts once.
+    for (Key& key : m_keys) {
+        key.held = false;
+    }
+}
+
+}  // namespace platform

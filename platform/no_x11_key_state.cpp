@@ -1,0 +1,10 @@
+#include "platform/key_state.h"
+
+namespace platform {
+
+std::unique_ptr<KeyState> open_x11_key_state()
+{
+    return nullptr;
+}
+
+}  // namespace platform

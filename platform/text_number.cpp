@@ -1,0 +1,125 @@
+#include "platform/text_number.h"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+#include <limits>
+#include <string>
+
+namespace platform {
+
+namespace {
+
+bool is_blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+double round_half_even(double value)
+{
+    const double floor = std::floor(value);
+    const double diff = value - floor;
+    if (diff < 0.5) {
+        return floor;
+    }
+    if (diff > 0.5) {
+        return floor + 1.0;
+    }
+    return std::fmod(floor, 2.0) == 0.0 ? floor : floor + 1.0;
+}
+
+std::optional<double> text_to_double(std::string_view text)
+{
+    while (!text.empty() && is_blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && is_blank(text.back())) {
+        text.remove_suffix(1);
+    }
+
+    // Check the whole form by hand, so strtod never sees "inf", "nan", hex or a locale's quirks:
+    // [sign] digits [sep digits] [e [sign] digits], with at least one digit in the mantissa.
+    std::string normal;
+    normal.reserve(text.size());
+    size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        normal += text[i++];
+    }
+    size_t mantissaDigits = 0;
+    while (i < text.size() && is_digit(text[i])) {
+        normal += text[i++];
+        ++mantissaDigits;
+    }
+    if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
+        normal += '.';
+        ++i;
+        while (i < text.size() && is_digit(text[i])) {
+            normal += text[i++];
+            ++mantissaDigits;
+        }
+    }
+    if (mantissaDigits == 0) {
+        return std::nullopt;
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        normal += 'e';
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+            normal += text[i++];
+        }
+        size_t exponentDigits = 0;
+        while (i < text.size() && is_digit(text[i])) {
+            normal += text[i++];
+            ++exponentDigits;
+        }
+        if (exponentDigits == 0) {
+            return std::nullopt;
+        }
+    }
+    if (i != text.size()) {
+        return std::nullopt;
+    }
+
+    // from_chars ignores the C locale, which the GUI toolkit sets from the environment (an Italian
+    // locale would make strtod expect ","). It takes no leading '+'.
+    std::string_view digits = normal;
+    if (!digits.empty() && digits.front() == '+') {
+        digits.remove_prefix(1);
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc{} || end != digits.data() + digits.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<int16_t> to_int16_half_even(double value)
+{
+    if (!std::isfinite(value)) {
+        return std::nullopt;
+    }
+    const double rounded = round_half_even(value);
+    if (rounded < std::numeric_limits<int16_t>::min() || rounded > std::numeric_limits<int16_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<int16_t>(rounded);
+}
+
+std::optional<int16_t> text_to_int16(std::string_view text)
+{
+    const std::optional<double> value = text_to_double(text);
+    if (!value) {
+        return std::nullopt;
+    }
+    return to_int16_half_even(*value);
+}
+
+}  // namespace platform

@@ -1,0 +1,200 @@
+#include "sim/simulation.h"
+
+#include <cmath>
+
+#include "platform/text_number.h"
+
+namespace {
+
+/// floor(r x n): a whole number 0..n-1 from one uniform draw.
+double draw_below(platform::RandomSource& random, double n)
+{
+    return std::floor(static_cast<double>(random.next_uniform()) * n);
+}
+
+/// Shows an asteroid shape as a filled silver disc: the outline takes the fill colour read back.
+void paint_silver(ShapeRecord& shape)
+{
+    shape.backColor = SILVER;
+    shape.borderColor = shape.backColor;
+    shape.opaque = true;
+    shape.visible = true;
+}
+
+/// x^2 in double precision. Correctly rounded, so the same as raising to the power 2.0.
+double square(double x)
+{
+    return x * x;
+}
+
+/// The angle, clockwise from straight up, of a vector with eastward part `east` and northward `north`.
+/// A northward part of exactly 0 leaves `angle` as it was.
+void update_bearing(float& angle, double east, double north)
+{
+    if (north > 0) {
+        angle = static_cast<float>(std::atan(east / north));
+    } else if (north < 0) {
+        angle = static_cast<float>(std::atan(east / north) + PI_APPROX);
+    }
+}
+
+}  // namespace
+
+void hide_bodies(ShapePools& shapes)
+{
+    for (int s = 1; s <= STAR_SHAPES; ++s) {
+        shapes.star[s].visible = false;
+    }
+    for (int a = 1; a < ASTEROID_SHAPES; ++a) {
+        shapes.asteroid[a].visible = false;
+    }
+}
+
+void start_scenario(WorldState& world, ShapePools& shapes, const Options& options, int32_t tickNow,
+                    platform::RandomSource& random)
+{
+    world.viewX = 0;
+    world.viewY = 0;
+    world.universeScale = options.universeScale;
+    world.asteroidCount = options.asteroidCount;
+    world.starCount = options.starCount;
+    const int scale = world.universeScale;
+
+    shapes.bordo.left = static_cast<float>(0 + world.viewX);
+    shapes.bordo.top = static_cast<float>(0 + world.viewY);
+    shapes.bordo.width = static_cast<int16_t>(scale * UNIVERSE_WIDTH);
+    shapes.bordo.height = static_cast<int16_t>(scale * UNIVERSE_HEIGHT);
+
+    world.lastTick = tickNow;
+
+    // Stars: three draws each, x, y, diameter; the margin of 50 is added after scaling.
+    for (int s = 1; s <= world.starCount; ++s) {
+        world.starX[s] = static_cast<float>(draw_below(random, 900) * scale + 50);
+        world.starY[s] = static_cast<float>(draw_below(random, 600) * scale + 50);
+        world.starDiameter[s] = static_cast<float>(draw_below(random, 70) + 30);
+        if (options.proportional) {
+            const double strength = world.starDiameter[s] * (options.strengthValue / 50.0);
+            world.starStrength[s] = static_cast<int16_t>(platform::round_half_even(strength));
+        } else {
+            world.starStrength[s] = options.fixedStrength;
+        }
+        shapes.star[s].visible = true;
+    }
+    for (int s = world.starCount + 1; s <= STAR_SHAPES; ++s) {
+        shapes.star[s].visible = false;
+    }
+
+    // Asteroids: four draws each, x, y, speed, heading; no margin.
+    for (int a = 1; a <= world.asteroidCount; ++a) {
+        world.astDiameter[a] = 10;
+        world.astStartX[a] = static_cast<float>(draw_below(random, 1000) * scale);
+        world.astStartY[a] = static_cast<float>(draw_below(random, 700) * scale);
+        world.astStartSpeed[a] = options.minSpeed + draw_below(random, 3);
+        world.astStartHeading[a] = static_cast<float>(draw_below(random, 4) + 1);
+        paint_silver(shapes.asteroid[a]);
+    }
+    // Through the last shape: one left shown by a larger earlier scenario would stay frozen on screen.
+    for (int a = world.asteroidCount + 1; a <= ASTEROID_SHAPES; ++a) {
+        shapes.asteroid[a].visible = false;
+    }
+    for (int a = 1; a <= world.asteroidCount; ++a) {
+        shapes.asteroid[a].width = world.astDiameter[a];
+        shapes.asteroid[a].height = world.astDiameter[a];
+    }
+
+    world.simulating = true;
+
+    for (int s = 1; s <= world.starCount; ++s) {
+        ShapeRecord& star = shapes.star[s];
+        star.width = world.starDiameter[s];
+        star.height = world.starDiameter[s];
+        star.left = static_cast<float>(world.starX[s] - star.width / 2.0);
+        star.top = static_cast<float>(world.starY[s] - star.height / 2.0);
+    }
+
+    for (int a = 1; a <= world.asteroidCount; ++a) {
+        world.astSpeed[a] = static_cast<float>(world.astStartSpeed[a]);
+        world.astHeading[a] = world.astStartHeading[a];
+        world.astX[a] = world.astStartX[a];
+        world.astY[a] = world.astStartY[a];
+    }
+}
+
+void calcola_attrazione(WorldState& world, ShapePools& shapes, const RespawnRule& respawn)
+{
+    for (int a = 1; a <= world.asteroidCount; ++a) {
+        for (int s = 1; s <= world.starCount; ++s) {
+            world.pairDx = static_cast<float>(static_cast<double>(world.starX[s]) - world.astX[a]);
+            world.pairDy = static_cast<float>(static_cast<double>(world.astY[a]) - world.starY[s]);
+            world.pairDistance = static_cast<float>(std::sqrt(square(world.pairDy) + square(world.pairDx)));
+
+            // Capture: nearer than the star's full width in logical units, read from its shape.
+            if (world.pairDistance < shapes.star[s].width) {
+                shapes.asteroid[a].visible = false;
+                rigenerazione(world, shapes, a, respawn);
+            }
+
+            update_bearing(world.pairBearing, world.pairDx, world.pairDy);
+
+            // An asteroid exactly on a star's centre gets no pull from it rather than an infinite one.
+            const double distanceSquared = square(world.pairDistance);
+            const double g = distanceSquared > 0 ? world.starStrength[s] / distanceSquared : 0.0;
+
+            const double speed = world.astSpeed[a];
+            const double heading = world.astHeading[a];
+            world.astVx[a] = static_cast<float>(g * std::sin(world.pairBearing) + speed * std::sin(heading));
+            world.astVy[a] = static_cast<float>(g * std::cos(world.pairBearing) + speed * std::cos(heading));
+            world.astSpeed[a] = static_cast<float>(std::sqrt(square(world.astVx[a]) + square(world.astVy[a])));
+            update_bearing(world.astHeading[a], world.astVx[a], world.astVy[a]);
+        }
+    }
+}
+
+void rigenerazione(WorldState& world, ShapePools& shapes, int a, const RespawnRule& respawn)
+{
+    ShapeRecord& shape = shapes.asteroid[a];
+    if (shape.visible || !respawn.enabled || respawn.random == nullptr) {
+        return;
+    }
+    platform::RandomSource& random = *respawn.random;
+    const int scale = world.universeScale;
+    world.astDiameter[a] = static_cast<float>(draw_below(random, 5) + 5);
+    world.astStartX[a] = static_cast<float>(draw_below(random, 1000) * scale);
+    world.astStartY[a] = static_cast<float>(draw_below(random, 700) * scale);
+    world.astStartSpeed[a] = respawn.minSpeed + draw_below(random, 3);
+    world.astStartHeading[a] = static_cast<float>(draw_below(random, 4) + 1);
+    paint_silver(shape);
+
+    // Take up the new start at once, as a start does; otherwise it would reappear where it was caught.
+    shape.width = world.astDiameter[a];
+    shape.height = world.astDiameter[a];
+    world.astSpeed[a] = static_cast<float>(world.astStartSpeed[a]);
+    world.astHeading[a] = world.astStartHeading[a];
+    world.astX[a] = world.astStartX[a];
+    world.astY[a] = world.astStartY[a];
+}
+
+void muovi_asteroidi(WorldState& world, ShapePools& shapes)
+{
+    for (int a = 1; a <= world.asteroidCount; ++a) {
+        const double speed = world.astSpeed[a];
+        const double heading = world.astHeading[a];
+        world.astX[a] = static_cast<float>(speed * std::sin(heading) + world.astX[a]);
+        world.astY[a] = static_cast<float>(world.astY[a] - speed * std::cos(heading));
+        // Centred on the table diameter, not the shape's width: the two agree in world units.
+        const double half = world.astDiameter[a] / 2.0;
+        shapes.asteroid[a].left = static_cast<float>(world.viewX + (world.astX[a] - half));
+        shapes.asteroid[a].top = static_cast<float>(world.viewY + (world.astY[a] - half));
+    }
+}
+
+void run_frame(WorldState& world, ShapePools& shapes, const RespawnRule& respawn)
+{
+    if (!world.simulating) {
+        return;
+    }
+    calcola_attrazione(world, shapes, respawn);
+    if (world.simulating) {
+        muovi_asteroidi(world, shapes);
+    }
+}

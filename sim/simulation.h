@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/random.h"
+#include "sim/options.h"
+#include "sim/shapes.h"
+#include "sim/world_state.h"
+
+/// What `rigenerazione` needs beyond the state: the "Rinascita asteroidi " box (laid out disabled and
+/// clear, so by default the respawn does nothing), the minimum speed of the running scenario and the
+/// random source.
+struct RespawnRule {
+    bool enabled = false;
+    double minSpeed = 0;
+    platform::RandomSource* random = nullptr;
+};
+
+/// Hides every star and asteroid shape, as the window does once when it opens.
+void hide_bodies(ShapePools& shapes);
+
+/// A new random scenario from checked options: resets the view offsets, places the border, records
+/// `tickNow` as the last frame, draws stars then asteroids (three draws per star, four per asteroid),
+/// sizes and colours their shapes, loads the live asteroid state and sets `simulating`.
+void start_scenario(WorldState& world, ShapePools& shapes, const Options& options, int32_t tickNow,
+                    platform::RandomSource& random);
+
+/// The attraction pass: every asteroid against every star, in order; captures hide the asteroid shape.
+void calcola_attrazione(WorldState& world, ShapePools& shapes, const RespawnRule& respawn);
+
+/// Gives hidden asteroid `a` new start values when the respawn is enabled; otherwise does nothing.
+void rigenerazione(WorldState& world, ShapePools& shapes, int a, const RespawnRule& respawn);
+
+/// The motion pass: every asteroid one step along its heading, its shape placed with the view offsets.
+void muovi_asteroidi(WorldState& world, ShapePools& shapes);
+
+/// One frame's passes: attraction, then motion, while a scenario is running.
+void run_frame(WorldState& world, ShapePools& shapes, const RespawnRule& respawn);

@@ -1,0 +1,56 @@
+#include "sim/view.h"
+
+#include "sim/simulation.h"
+
+void display_pianeti(const WorldState& world, ShapePools& shapes)
+{
+    for (int s = 1; s <= world.starCount; ++s) {
+        ShapeRecord& star = shapes.star[s];
+        star.left = static_cast<float>((world.starX[s] - star.width / 2.0) + world.viewX);
+        star.top = static_cast<float>((world.starY[s] - star.height / 2.0) + world.viewY);
+    }
+    const int scale = world.universeScale;
+    shapes.bordo.left = static_cast<float>(0 + world.viewX);
+    shapes.bordo.top = static_cast<float>(0 + world.viewY);
+    // 16-bit products: in range for the scales that the options accept (-32..32).
+    shapes.bordo.width = static_cast<int16_t>(scale * UNIVERSE_WIDTH);
+    shapes.bordo.height = static_cast<int16_t>(scale * UNIVERSE_HEIGHT);
+}
+
+void pan_tick(WorldState& world, ShapePools& shapes, const PanKeys& keys)
+{
+    // The right arrow moves the picture left, so the view travels right over the universe.
+    if (keys.right) {
+        world.viewX -= PAN_STEP;
+        display_pianeti(world, shapes);
+    }
+    if (keys.left) {
+        world.viewX += PAN_STEP;
+        display_pianeti(world, shapes);
+    }
+    if (keys.down) {
+        world.viewY -= PAN_STEP;
+        display_pianeti(world, shapes);
+    }
+    if (keys.up) {
+        world.viewY += PAN_STEP;
+        display_pianeti(world, shapes);
+    }
+}
+
+void zoom(WorldState& world, ShapePools& shapes, LogicalScale& scale, Zoom direction)
+{
+    const float factor = direction == Zoom::Out ? 2.0f : 0.5f;
+    rescale_logical(scale, shapes, factor);
+    // Undo the re-expression for the bodies in play, so they keep their size in world units.
+    for (int a = 1; a <= world.asteroidCount; ++a) {
+        shapes.asteroid[a].width /= factor;
+        shapes.asteroid[a].height /= factor;
+    }
+    for (int s = 1; s <= world.starCount; ++s) {
+        shapes.star[s].width /= factor;
+        shapes.star[s].height /= factor;
+    }
+    muovi_asteroidi(world, shapes);
+    display_pianeti(world, shapes);
+}
