@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the options fuzzer with clang (libFuzzer, address and undefined-behaviour sanitizers) straight
+# from the sources it needs, then fuzzes for the given number of seconds (default 60).
+# Usage: tests/fuzz/run.sh [SECONDS] [more libFuzzer flags...]
+# New inputs collect in build/fuzz/corpus; the seeds in tests/fuzz/corpus are only read.
+# A failure leaves its input as build/fuzz/crash-* (or leak-*, timeout-*); replay it with
+#   build/fuzz/fuzz_options build/fuzz/crash-...
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+seconds=${1:-60}
+shift || true
+out=build/fuzz
+mkdir -p "$out/corpus"
+
+cxx=${CXX_FUZZ:-clang++}
+flags=(-std=c++20 -g -O1 -ffp-contract=off -fno-fast-math -Wall -Wextra -Wpedantic -Werror
+       -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -I.)
+sources=(tests/fuzz/fuzz_options.cpp platform/text_number.cpp platform/random.cpp
+         sim/options.cpp sim/shapes.cpp sim/simulation.cpp)
+echo "== building $out/fuzz_options with $cxx"
+"$cxx" "${flags[@]}" "${sources[@]}" -o "$out/fuzz_options"
+
+echo "== fuzzing for ${seconds}s"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+"$out/fuzz_options" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  -dict=tests/fuzz/options.dict -artifact_prefix="$out/" "$@" "$out/corpus" tests/fuzz/corpus
