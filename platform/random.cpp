@@ -9,7 +9,7 @@ constexpr uint64_t SEED = 0x853c49e6748fea9bULL;
 constexpr uint64_t STREAM = 0xda3e39cb94b95bdbULL;
 }  // namespace
 
-Pcg32Random::Pcg32Random() : m_state(0), m_increment((STREAM << 1u) | 1u)
+Pcg32Random::Pcg32Random() : m_increment((STREAM << 1u) | 1u)
 {
     next_u32();
     m_state += SEED;

@@ -20,7 +20,7 @@ public:
     uint32_t next_u32();
 
 private:
-    uint64_t m_state;
+    uint64_t m_state = 0;
     uint64_t m_increment;
 };
 
