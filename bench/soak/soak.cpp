@@ -144,8 +144,10 @@ int main(int argc, char** argv)
     hide_bodies(shapes);
     world.running = true;
 
-    long nonFinite = 0;
-    long checks = 0;
+    // A first scan before any frame also brings every page of the tables in, so the peak after the
+    // first frame already counts all the memory the run will ever touch.
+    long nonFinite = count_non_finite(world, shapes, scale);
+    long checks = 1;
     long starts = 0;
     long panTicks = 0;
     long zoomClicks = 0;
