@@ -140,10 +140,12 @@ void calcola_attrazione(WorldState& world, ShapePools& shapes, const RespawnRule
             const double distanceSquared = square(world.pairDistance);
             const double g = distanceSquared > 0 ? world.starStrength[s] / distanceSquared : 0.0;
 
+            // Widen before the calls: std::sin of a float is the single-precision sinf.
+            const double bearing = world.pairBearing;
             const double speed = world.astSpeed[a];
             const double heading = world.astHeading[a];
-            world.astVx[a] = static_cast<float>(g * std::sin(world.pairBearing) + speed * std::sin(heading));
-            world.astVy[a] = static_cast<float>(g * std::cos(world.pairBearing) + speed * std::cos(heading));
+            world.astVx[a] = static_cast<float>(g * std::sin(bearing) + speed * std::sin(heading));
+            world.astVy[a] = static_cast<float>(g * std::cos(bearing) + speed * std::cos(heading));
             world.astSpeed[a] = static_cast<float>(std::sqrt(square(world.astVx[a]) + square(world.astVy[a])));
             update_bearing(world.astHeading[a], world.astVx[a], world.astVy[a]);
         }
