@@ -1,0 +1,23 @@
+#include "platform/clock.h"
+#include "ui/default_font.h"
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QIcon>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    apply_default_font();
+
+    QIcon icon;
+    for (int side : {16, 32, 48}) {
+        icon.addFile(QStringLiteral(":/icons/attrazione-%1.png").arg(side), QSize(side, side));
+    }
+    QApplication::setWindowIcon(icon);
+
+    platform::SystemClock clock;
+    MainWindow window(clock);
+    window.on_load();
+    return 0;
+}

@@ -1,0 +1,78 @@
+#include "ui/key_input.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+
+KeyInput::KeyInput(QObject* parent) : QObject(parent)
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        m_keyboard = platform::open_x11_key_state();
+    }
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+KeyInput::~KeyInput()
+{
+    if (QCoreApplication::instance() != nullptr) {
+        QCoreApplication::instance()->removeEventFilter(this);
+    }
+}
+
+int16_t KeyInput::query(int virtualKey)
+{
+    // Ask both every time: the tracked query also clears its "pressed since" flag.
+    const int16_t tracked = m_tracked.query(virtualKey);
+    const int16_t keyboard = m_keyboard != nullptr ? m_keyboard->query(virtualKey) : int16_t{0};
+    return static_cast<int16_t>(tracked | keyboard);
+}
+
+int KeyInput::virtual_key(int qtKey)
+{
+    switch (qtKey) {
+        case Qt::Key_Left:
+            return platform::VK_LEFT;
+        case Qt::Key_Up:
+            return platform::VK_UP;
+        case Qt::Key_Right:
+            return platform::VK_RIGHT;
+        case Qt::Key_Down:
+            return platform::VK_DOWN;
+        default:
+            return 0;
+    }
+}
+
+bool KeyInput::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            // A key event reaches the top-level window once and is then handed on to the focus widget
+            // and its parents, each time through this filter: count it at the window only.
+            if (!watched->isWindowType()) {
+                break;
+            }
+            const auto* key = static_cast<const QKeyEvent*>(event);
+            const int code = virtual_key(key->key());
+            if (code == 0) {
+                break;
+            }
+            if (event->type() == QEvent::KeyPress) {
+                m_tracked.key_pressed(code, key->isAutoRepeat());
+            } else {
+                m_tracked.key_released(code, key->isAutoRepeat());
+            }
+            break;
+        }
+        case QEvent::WindowDeactivate:
+        case QEvent::ApplicationDeactivate:
+            // Releases made while another window has the focus never reach us: forget what is held.
+            m_tracked.focus_lost();
+            break;
+        default:
+            break;
+    }
+    return QObject::eventFilter(watched, event);
+}

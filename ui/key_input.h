@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/key_state.h"
+
+#include <QObject>
+
+#include <memory>
+
+/// The arrow-key state the panning timer asks for: per virtual-key code, "held now or pressed since the
+/// last query". On X11 it reads the whole keyboard, so the arrows pan while another window has the
+/// focus; it also tracks the application's own key events, so a tap that falls between two polls of the
+/// keymap still counts. Elsewhere (Wayland, offscreen) only the application's own key events are seen:
+/// auto-repeat is ignored and every held key is forgotten when the window loses the focus.
+class KeyInput final : public QObject, public platform::KeyState {
+    Q_OBJECT
+  public:
+    /// Filters the events of the whole application from now until it is destroyed.
+    explicit KeyInput(QObject* parent = nullptr);
+    ~KeyInput() override;
+
+    int16_t query(int virtualKey) override;
+    bool reads_whole_keyboard() const { return m_keyboard != nullptr; }
+
+    /// The virtual-key code of an arrow key, 0 for any other key.
+    static int virtual_key(int qtKey);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    platform::TrackedKeyState m_tracked;
+    std::unique_ptr<platform::KeyState> m_keyboard;  ///< the X server's keymap; null off X11
+};

@@ -1,0 +1,336 @@
+#include "ui/main_window.h"
+
+#include "sim/simulation.h"
+#include "sim/view.h"
+#include "ui/canvas.h"
+#include "ui/key_input.h"
+#include "ui/wrapping_check_box.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <variant>
+
+namespace {
+
+constexpr int CLIENT_WIDTH = 1000;
+constexpr int CLIENT_HEIGHT = 700;
+constexpr int PAN_INTERVAL_MS = 50;
+
+QLineEdit* make_field(const char* name, const char* text, QRect box, QWidget* parent)
+{
+    auto* field = new QLineEdit(QString::fromUtf8(text), parent);
+    field->setObjectName(QLatin1String(name));
+    field->setGeometry(box);
+    // The boxes are narrow: give the text all the room inside the frame.
+    field->setTextMargins(0, 0, 0, 0);
+    return field;
+}
+
+QLabel* make_label(const char* name, const char* text, QRect box, QWidget* parent)
+{
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(box);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+QPushButton* make_button(const char* name, const char* text, QRect box, QWidget* parent)
+{
+    auto* button = new QPushButton(QString::fromUtf8(text), parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(box);
+    button->setAutoDefault(false);
+    return button;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(platform::Clock& clock, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
+      m_clock(clock)
+{
+    setWindowTitle(caption());
+    setFixedSize(CLIENT_WIDTH, CLIENT_HEIGHT);
+    lay_out_controls();
+    set_tab_order();
+
+    m_keys = new KeyInput(this);
+
+    m_tastiera = new QTimer(this);
+    m_tastiera->setObjectName(QStringLiteral("tastiera"));
+    m_tastiera->setInterval(PAN_INTERVAL_MS);
+    connect(m_tastiera, &QTimer::timeout, this, &MainWindow::on_tastiera_timeout);
+    m_tastiera->start();
+
+    m_frameDue = new QTimer(this);
+    m_frameDue->setSingleShot(true);
+    m_frameDue->setTimerType(Qt::PreciseTimer);
+
+    connect(m_cmdOrbit, &QPushButton::clicked, this, &MainWindow::on_cmdOrbit_clicked);
+    connect(m_opz, &QPushButton::clicked, this, &MainWindow::on_opz_clicked);
+    connect(m_command3, &QPushButton::clicked, this, &MainWindow::on_Command3_clicked);
+    connect(m_command1, &QPushButton::clicked, this, &MainWindow::on_Command1_clicked);
+    connect(m_command2, &QPushButton::clicked, this, &MainWindow::on_Command2_clicked);
+}
+
+MainWindow::~MainWindow() = default;
+
+QString MainWindow::caption()
+{
+    return QStringLiteral(
+        "Attrazione >>>>>> Versione  4 - USA LE FRECCIE DIREZIONALI PER MUOVERE LA VISUALE ;) ORA CON ZOOM "
+        "!!!");
+}
+
+void MainWindow::lay_out_controls()
+{
+    // Created first, so every control lies above it.
+    m_canvas = new Canvas(m_shapes, m_scale, this);
+    m_canvas->setObjectName(QStringLiteral("canvas"));
+    m_canvas->setGeometry(0, 0, CLIENT_WIDTH, CLIENT_HEIGHT);
+
+    m_frame1 = new QGroupBox(QStringLiteral("Opzioni"), this);
+    m_frame1->setObjectName(QStringLiteral("Frame1"));
+    m_frame1->setGeometry(856, 0, 145, 273);
+    m_frame1->setAutoFillBackground(true);
+
+    m_text1 = make_field("Text1", "300", {56, 24, 25, 19}, m_frame1);
+    make_label("Label1", "Quanti asteroidi", {8, 24, 49, 25}, m_frame1);
+    make_label("Label4", "max 350", {88, 24, 49, 17}, m_frame1);
+    m_text2 = make_field("Text2", "3000", {88, 56, 49, 19}, m_frame1);
+    make_label("Label2", "Gravita' stelle", {8, 56, 81, 25}, m_frame1);
+    m_text3 = make_field("Text3", "1", {56, 88, 25, 19}, m_frame1);
+    make_label("Label3", "N\u00B0 stelle", {8, 88, 81, 25}, m_frame1);
+    make_label("Label7", "max 30", {88, 88, 49, 17}, m_frame1);
+    m_text4 = make_field("Text4", "3", {88, 120, 25, 19}, m_frame1);
+    make_label("Label5", "Velocita' minima asteroidi", {8, 120, 81, 25}, m_frame1);
+    m_text5 = make_field("Text5", "1", {88, 160, 25, 19}, m_frame1);
+    make_label("Label6", "Grandezza universo", {8, 160, 73, 25}, m_frame1);
+
+    m_check1 = new WrappingCheckBox(QStringLiteral("Rinascita asteroidi "), m_frame1);
+    m_check1->setObjectName(QStringLiteral("Check1"));
+    m_check1->setGeometry(16, 200, 121, 17);
+    m_check1->setChecked(false);
+    m_check1->setEnabled(false);
+    m_check2 =
+        new WrappingCheckBox(QStringLiteral("Gravita' proporzianale alla massa delle stelle"), m_frame1);
+    m_check2->setObjectName(QStringLiteral("Check2"));
+    m_check2->setGeometry(16, 224, 121, 41);
+    m_check2->setChecked(true);
+
+    m_cmdOrbit = make_button("cmdOrbit", "INIZIO", {952, 272, 49, 25}, this);
+    m_command3 = make_button("Command3", "Chiudi Opzioni", {856, 272, 97, 25}, this);
+    m_command3->hide();
+    m_opz = make_button("opz", "OPZIONI", {944, 0, 57, 25}, this);
+    m_opz->hide();
+    m_command1 = make_button("Command1", "Zoom -", {912, 328, 49, 25}, this);
+    m_command2 = make_button("Command2", "Zoom +", {912, 352, 49, 25}, this);
+
+    m_optionError = new QLabel(this);
+    m_optionError->setObjectName(QStringLiteral("optionError"));
+    m_optionError->setWordWrap(true);
+    m_optionError->setFrameShape(QFrame::Box);
+    m_optionError->setMargin(4);
+    m_optionError->setAutoFillBackground(true);
+    m_optionError->hide();
+}
+
+void MainWindow::set_tab_order()
+{
+    QWidget* const order[] = {m_cmdOrbit, m_text1,  m_text2,  m_text3,    m_text4,    m_opz,
+                              m_text5,    m_check1, m_check2, m_command1, m_command2, m_command3};
+    for (size_t i = 1; i < std::size(order); ++i) {
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    }
+    m_cmdOrbit->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::centre_on_screen()
+{
+    // Done by hand: a bare X server has no window manager to place us.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect available = screen->availableGeometry();
+    move(available.x() + (available.width() - width()) / 2,
+         available.y() + (available.height() - height()) / 2);
+}
+
+void MainWindow::on_load()
+{
+    m_world.running = true;
+    m_world.simulating = false;
+    centre_on_screen();
+    show();
+    hide_bodies(m_shapes);
+    m_canvas->update();
+
+    // One interval back, so the first check is due at once whatever the count: left at 0, a negative
+    // count (uptime past 2^31 ms) would look 24 days early to the wrap-safe test.
+    m_world.lastTick = static_cast<int32_t>(static_cast<uint32_t>(m_clock.tick_count()) - FRAME_MS);
+    while (m_world.running) {
+        if (platform::is_due(m_clock.tick_count(), m_world.lastTick, FRAME_MS)) {
+            run_due_frame();
+        }
+        dispatch_events();
+    }
+    m_frameDue->stop();
+}
+
+void MainWindow::run_due_frame()
+{
+    m_world.lastTick = m_clock.tick_count();
+    if (m_world.simulating) {
+        const RespawnRule respawn{m_check1->isChecked(), m_minSpeed, &m_random};
+        calcola_attrazione(m_world, m_shapes, respawn);
+        if (m_world.simulating) {
+            muovi_asteroidi(m_world, m_shapes);
+        }
+        m_canvas->update();
+    }
+    emit frameBegan();
+}
+
+void MainWindow::dispatch_events()
+{
+    const int32_t untilDue = FRAME_MS - platform::ticks_between(m_world.lastTick, m_clock.tick_count());
+    if (untilDue > 0) {
+        // Sleep until an event arrives or the next frame is due, instead of polling the clock.
+        m_frameDue->start(untilDue);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    } else {
+        // Late: run what is pending and go straight on to the next frame.
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    // Outside exec() nothing else would carry out deleteLater().
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    m_world.running = false;
+    event->accept();
+}
+
+void MainWindow::on_cmdOrbit_clicked()
+{
+    const OptionTexts texts{m_text1->text().toStdString(), m_text2->text().toStdString(),
+                            m_text3->text().toStdString(), m_text4->text().toStdString(),
+                            m_text5->text().toStdString(), m_check2->isChecked()};
+    const auto checked = validate_options(texts);
+    if (const auto* error = std::get_if<OptionError>(&checked)) {
+        show_option_error(*error);
+        return;
+    }
+    const auto& options = std::get<Options>(checked);
+    m_optionError->hide();
+    m_command3->hide();
+    m_opz->show();
+    m_cmdOrbit->hide();
+    m_frame1->hide();
+    m_minSpeed = options.minSpeed;
+    start_scenario(m_world, m_shapes, options, m_clock.tick_count(), m_random);
+    m_canvas->update();
+}
+
+void MainWindow::show_option_error(const OptionError& error)
+{
+    QLineEdit* field = nullptr;
+    switch (error.field) {
+        case OptionField::Text1:
+            field = m_text1;
+            break;
+        case OptionField::Text2:
+            field = m_text2;
+            break;
+        case OptionField::Text3:
+            field = m_text3;
+            break;
+        case OptionField::Text4:
+            field = m_text4;
+            break;
+        case OptionField::Text5:
+            field = m_text5;
+            break;
+    }
+    // Beside the panel, level with the field; never a modal box, which would stop the frame loop.
+    constexpr int width = 240;
+    m_optionError->setText(QString::fromStdString(error.message));
+    const int height = m_optionError->heightForWidth(width);
+    const QPoint fieldTop = field->mapTo(this, QPoint(0, 0));
+    m_optionError->setGeometry(m_frame1->x() - 8 - width, fieldTop.y(), width, height);
+    m_optionError->show();
+    m_optionError->raise();
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
+}
+
+void MainWindow::on_opz_clicked()
+{
+    m_command3->show();
+    m_opz->hide();
+    m_cmdOrbit->show();
+    m_frame1->show();
+}
+
+void MainWindow::on_Command3_clicked()
+{
+    m_optionError->hide();
+    m_command3->hide();
+    m_opz->show();
+    m_cmdOrbit->hide();
+    m_frame1->hide();
+}
+
+void MainWindow::on_Command1_clicked()
+{
+    if (m_zoomLevel >= MAX_ZOOM_STEPS) {
+        return;
+    }
+    zoom(m_world, m_shapes, m_scale, Zoom::Out);
+    ++m_zoomLevel;
+    update_zoom_buttons();
+    m_canvas->update();
+}
+
+void MainWindow::on_Command2_clicked()
+{
+    if (m_zoomLevel <= -MAX_ZOOM_STEPS) {
+        return;
+    }
+    zoom(m_world, m_shapes, m_scale, Zoom::In);
+    --m_zoomLevel;
+    update_zoom_buttons();
+    m_canvas->update();
+}
+
+void MainWindow::update_zoom_buttons()
+{
+    m_command1->setEnabled(m_zoomLevel < MAX_ZOOM_STEPS);
+    m_command2->setEnabled(m_zoomLevel > -MAX_ZOOM_STEPS);
+}
+
+void MainWindow::on_tastiera_timeout()
+{
+    PanKeys keys;
+    keys.right = m_keys->query(platform::VK_RIGHT) != 0;
+    keys.left = m_keys->query(platform::VK_LEFT) != 0;
+    keys.down = m_keys->query(platform::VK_DOWN) != 0;
+    keys.up = m_keys->query(platform::VK_UP) != 0;
+    if (keys.right || keys.left || keys.down || keys.up) {
+        pan_tick(m_world, m_shapes, keys);
+        m_canvas->update();
+    }
+}

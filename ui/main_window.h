@@ -1,0 +1,96 @@
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/random.h"
+#include "sim/options.h"
+#include "sim/shapes.h"
+#include "sim/world_state.h"
+
+#include <QString>
+#include <QWidget>
+
+class Canvas;
+class KeyInput;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+/// The program's one window. It owns the world and the shape records for the whole run; the frame loop
+/// runs inside on_load() and every handler runs between two frames, inside its event dispatch.
+class MainWindow final : public QWidget {
+    Q_OBJECT
+  public:
+    /// Zoom clicks allowed each way from the start scale: 2^10 keeps the logical size, in single
+    /// precision, far from zero and from infinity.
+    static constexpr int MAX_ZOOM_STEPS = 10;
+
+    explicit MainWindow(platform::Clock& clock, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    /// The whole caption: our title and the line the window has always carried.
+    static QString caption();
+
+    /// The Load handler: shows the window, hides every body and runs the frame loop until the window
+    /// is closed. Returns when it is.
+    void on_load();
+
+    const WorldState& world() const { return m_world; }
+    const ShapePools& shapes() const { return m_shapes; }
+    const LogicalScale& scale() const { return m_scale; }
+
+  signals:
+    /// A frame began and its tick was recorded (its passes ran if a scenario is going).
+    void frameBegan();
+
+  protected:
+    /// The Unload handler: ends the loop; closing always goes ahead.
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void lay_out_controls();
+    void set_tab_order();
+    void centre_on_screen();
+
+    void on_cmdOrbit_clicked();
+    void on_opz_clicked();
+    void on_Command3_clicked();
+    void on_Command1_clicked();
+    void on_Command2_clicked();
+    void on_tastiera_timeout();
+
+    void run_due_frame();
+    void dispatch_events();
+    void show_option_error(const OptionError& error);
+    void update_zoom_buttons();
+
+    platform::Clock& m_clock;
+    platform::Pcg32Random m_random;
+    WorldState m_world{};
+    ShapePools m_shapes = laid_out_shapes();
+    LogicalScale m_scale;
+    double m_minSpeed = 0;  ///< of the running scenario, for the respawn
+    int m_zoomLevel =
+        0;  ///< "Zoom -" clicks minus "Zoom +" clicks: the logical size is 2^level times the start's
+
+    KeyInput* m_keys;
+    Canvas* m_canvas;
+    QGroupBox* m_frame1;
+    QLineEdit* m_text1;
+    QLineEdit* m_text2;
+    QLineEdit* m_text3;
+    QLineEdit* m_text4;
+    QLineEdit* m_text5;
+    QCheckBox* m_check1;
+    QCheckBox* m_check2;
+    QPushButton* m_cmdOrbit;
+    QPushButton* m_command3;
+    QPushButton* m_opz;
+    QPushButton* m_command1;
+    QPushButton* m_command2;
+    QLabel* m_optionError;
+    QTimer* m_tastiera;
+    QTimer* m_frameDue;  ///< wakes the dispatch when the next frame is due
+};
