@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Checks what a build installs and packages: installs into a scratch prefix and validates the desktop
+# entry and the AppStream metainfo, makes the .deb with cpack, installs it on this machine, starts the
+# installed program under Xvfb, waits for its window, closes it as a window manager would and wants
+# exit code 0; then removes the package again.
+# Usage: packaging/check-package.sh BUILD_DIR [X11_CLOSE]
+#   BUILD_DIR  a configured and built build directory with the program (e.g. build/release)
+#   X11_CLOSE  the helper that sends WM_DELETE_WINDOW to a window id (target x11_close)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${1:?usage: packaging/check-package.sh BUILD_DIR [X11_CLOSE]}
+closer=${2:-}
+app_id=io.github.attrazione.attrazione
+scratch=$(mktemp -d)
+pid=
+installed=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  [ -n "$installed" ] && "${sudo[@]}" dpkg -r attrazione >/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+
+echo "== install into a scratch prefix"
+cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
+for file in bin/attrazione "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml" \
+            share/icons/hicolor/{16x16,32x32,48x48}/apps/attrazione.png \
+            share/icons/hicolor/scalable/apps/attrazione.svg; do
+  [ -f "$scratch/prefix/$file" ] || { echo "not installed: $file" >&2; exit 1; }
+done
+desktop-file-validate "$scratch/prefix/share/applications/$app_id.desktop"
+appstreamcli validate --no-net "$scratch/prefix/share/metainfo/$app_id.metainfo.xml"
+
+echo "== cpack"
+rm -f "$build"/attrazione_*.deb
+(cd "$build" && cpack -G DEB >"$scratch/cpack.log" 2>&1) || { cat "$scratch/cpack.log" >&2; exit 1; }
+deb=$(ls "$build"/attrazione_*.deb)
+dpkg-deb -f "$deb" Package Version Depends
+
+echo "== install $deb and start it under Xvfb"
+"${sudo[@]}" dpkg -i "$deb" >/dev/null || "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -f -y -qq
+installed=1
+dpkg -s attrazione | grep -q '^Status: install ok installed' || { echo "the package did not install" >&2; exit 1; }
+
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true; cleanup' EXIT
+for _ in $(seq 50); do
+  xdpyinfo -display "$display" >/dev/null 2>&1 && break
+  sleep 0.1
+done
+export DISPLAY=$display
+
+/usr/bin/attrazione >"$scratch/app.log" 2>&1 &
+pid=$!
+window=$(timeout 30 xdotool search --sync --onlyvisible --name 'Versione' | head -1) || {
+  echo "no window of the installed program within 30 s" >&2
+  cat "$scratch/app.log" >&2
+  exit 1
+}
+echo "window $window: $(xdotool getwindowname "$window")"
+
+if [ -z "$closer" ] || [ ! -x "$closer" ]; then
+  echo "SKIPPED closing the window: the x11_close helper is not built (${closer:-not given}); stopping it instead"
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  pid=
+  exit 0
+fi
+"$closer" "$window"
+status=0
+timeout 15 tail --pid="$pid" -f /dev/null || { echo "the program did not end after WM_DELETE_WINDOW" >&2; exit 1; }
+wait "$pid" || status=$?
+pid=
+if [ "$status" -ne 0 ]; then
+  echo "the installed program exited with $status" >&2
+  cat "$scratch/app.log" >&2
+  exit 1
+fi
+echo "closed cleanly, exit code 0"
