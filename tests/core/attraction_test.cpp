@@ -1,0 +1,320 @@
+#include "sim/simulation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "tests/support/scene.h"
+#include "tests/support/scripted_random.h"
+#include "tests/support/state_hash.h"
+
+namespace {
+
+using fixtures::add_asteroid;
+using fixtures::add_star;
+using fixtures::fresh_scene;
+using fixtures::Scene;
+
+void attract(Scene& scene, const RespawnRule& respawn = {})
+{
+    calcola_attrazione(scene.world, scene.shapes, respawn);
+}
+
+TEST(CalcolaAttrazione, StarHundredUnitsAbovePullsPointThreeUp)
+{
+    for (const float startSpeed : {0.0f, 3.0f}) {
+        Scene scene = fresh_scene();
+        add_star(scene, 100, 0, 30, 3000);
+        const int a = add_asteroid(scene, 100, 100, startSpeed, 0);
+        attract(scene);
+        const WorldState& w = scene.world;
+        EXPECT_EQ(w.pairDx, 0.0f);
+        EXPECT_EQ(w.pairDy, 100.0f);
+        EXPECT_EQ(w.pairDistance, 100.0f);
+        EXPECT_EQ(w.pairBearing, 0.0f);
+        EXPECT_EQ(w.astVx[a], 0.0f);
+        EXPECT_EQ(w.astVy[a], static_cast<float>(0.3 + startSpeed));
+        EXPECT_EQ(w.astSpeed[a], static_cast<float>(0.3 + startSpeed));
+        EXPECT_EQ(w.astHeading[a], 0.0f);
+        EXPECT_TRUE(scene.shapes.asteroid[a].visible);
+    }
+}
+
+TEST(CalcolaAttrazione, BearingPointsAtTheStarWithTheApproximatePi)
+{
+    struct Case {
+        float starDx;  // star minus asteroid, world units
+        float starDy;
+        double bearing;
+    };
+    const Case cases[] = {
+        {0, -100, 0},                           // above
+        {100, -100, std::atan(1.0)},            // above right
+        {100, 100, std::atan(-1.0) + 3.14159},  // below right
+        {0, 100, 3.14159},                      // below: not full pi
+        {-100, 100, std::atan(1.0) + 3.14159},  // below left
+        {-100, -100, std::atan(-1.0)},          // above left
+    };
+    for (const Case& c : cases) {
+        Scene scene = fresh_scene();
+        add_star(scene, 500 + c.starDx, 500 + c.starDy, 30, 3000);
+        const int a = add_asteroid(scene, 500, 500, 0, 0);
+        attract(scene);
+        const WorldState& w = scene.world;
+        EXPECT_EQ(w.pairBearing, static_cast<float>(c.bearing)) << c.starDx << ", " << c.starDy;
+        // At rest the asteroid takes the pull's direction, g = 3000 / distance^2.
+        const double g = 3000 / (c.starDx * c.starDx + c.starDy * c.starDy);
+        EXPECT_NEAR(w.astSpeed[a], g, 1e-7) << c.starDx << ", " << c.starDy;
+        EXPECT_NEAR(w.astVx[a], g * std::sin(c.bearing), 1e-7);
+        EXPECT_NEAR(w.astVy[a], g * std::cos(c.bearing), 1e-7);
+    }
+}
+
+TEST(CalcolaAttrazione, LevelPairKeepsTheBearingOfThePairBefore)
+{
+    // Star 1 straight above sets bearing 0; star 2 is level to the right, so its pull goes up too.
+    Scene scene = fresh_scene();
+    add_star(scene, 0, -100, 30, 3000);
+    add_star(scene, 100, 0, 30, 3000);
+    const int a = add_asteroid(scene, 0, 0, 0, 0);
+    attract(scene);
+    const WorldState& w = scene.world;
+    EXPECT_EQ(w.pairDy, 0.0f);
+    EXPECT_EQ(w.pairBearing, 0.0f);
+    EXPECT_EQ(w.astVx[a], 0.0f);
+    EXPECT_EQ(w.astVy[a], static_cast<float>(static_cast<float>(0.3) + 0.3));
+}
+
+TEST(CalcolaAttrazione, LevelPairKeepsTheBearingOfAnEarlierFrame)
+{
+    Scene scene = fresh_scene();
+    add_star(scene, 100, 0, 30, 3000);
+    const int a = add_asteroid(scene, 0, 100, 0, 0);
+    attract(scene);  // above right: bearing atan(1)
+    const float carried = scene.world.pairBearing;
+    EXPECT_EQ(carried, static_cast<float>(std::atan(1.0)));
+
+    // Next frame the asteroid is level with the star and at rest again.
+    scene.world.astY[a] = 0;
+    scene.world.astSpeed[a] = 0;
+    scene.world.astHeading[a] = 0;
+    attract(scene);
+    const WorldState& w = scene.world;
+    EXPECT_EQ(w.pairDy, 0.0f);
+    EXPECT_EQ(w.pairBearing, carried);
+    EXPECT_NEAR(w.astVx[a], 0.3 * std::sin(carried), 1e-7);
+    EXPECT_NEAR(w.astVy[a], 0.3 * std::cos(carried), 1e-7);
+    EXPECT_NEAR(w.astHeading[a], carried, 1e-6);
+}
+
+TEST(CalcolaAttrazione, LevelPairWithAnEarlierBearingPointingDown)
+{
+    Scene scene = fresh_scene();
+    add_star(scene, 100, 0, 30, 3000);
+    const int a = add_asteroid(scene, 0, 0, 0, 0);
+    scene.world.pairBearing = 2.0f;
+    attract(scene);
+    const WorldState& w = scene.world;
+    EXPECT_EQ(w.pairBearing, 2.0f);
+    EXPECT_NEAR(w.astVx[a], 0.3 * std::sin(2.0), 1e-7);
+    EXPECT_NEAR(w.astVy[a], 0.3 * std::cos(2.0), 1e-7);
+    // Velocity pointing down-right: the heading comes back through atan + 3.14159, a hair under 2.
+    EXPECT_NEAR(w.astHeading[a], 2.0 - (std::numbers::pi - 3.14159), 2e-7);
+}
+
+TEST(CalcolaAttrazione, ZeroNorthwardVelocityKeepsHeadingButUpdatesSpeed)
+{
+    // Carried bearing 1 rad, repulsive star with g = -0.25 and an asteroid of speed 0.25 at heading -1:
+    // the northward parts cancel exactly, the eastward parts add up.
+    Scene scene = fresh_scene();
+    add_star(scene, 2, 0, 1, -1);
+    const int a = add_asteroid(scene, 0, 0, 0.25f, -1.0f);
+    scene.world.pairBearing = 1.0f;
+    attract(scene);
+    const WorldState& w = scene.world;
+    EXPECT_EQ(w.pairDistance, 2.0f);
+    EXPECT_EQ(w.astVy[a], 0.0f);
+    EXPECT_FLOAT_EQ(w.astVx[a], static_cast<float>(-0.5 * std::sin(1.0)));
+    EXPECT_FLOAT_EQ(w.astSpeed[a], static_cast<float>(0.5 * std::sin(1.0)));
+    EXPECT_EQ(w.astHeading[a], -1.0f);
+}
+
+TEST(CalcolaAttrazione, AsteroidOnTheStarsCentreGetsNoPullAndStaysFinite)
+{
+    Scene scene = fresh_scene();
+    add_star(scene, 200, 300, 30, 3000);
+    const int a = add_asteroid(scene, 200, 300, 2, 1);
+    scene.world.pairBearing = 0.5f;
+    attract(scene);
+    const WorldState& w = scene.world;
+    EXPECT_EQ(w.pairDistance, 0.0f);
+    EXPECT_EQ(w.pairBearing, 0.5f);
+    EXPECT_FALSE(scene.shapes.asteroid[a].visible);
+    EXPECT_FLOAT_EQ(w.astSpeed[a], 2.0f);
+    EXPECT_FLOAT_EQ(w.astHeading[a], 1.0f);
+    // On from there: thrown out by the star, but every number stays finite.
+    fixtures::run_frames(scene, 10);
+    for (const float v : {w.astX[a], w.astY[a], w.astVx[a], w.astVy[a], w.astSpeed[a], w.astHeading[a],
+                          w.pairDistance, w.pairBearing}) {
+        EXPECT_TRUE(std::isfinite(v));
+    }
+}
+
+TEST(CalcolaAttrazione, CaptureIsStrictlyNearerThanTheStarShapesWidth)
+{
+    for (const float width : {40.0f, 30.0f, 99.0f, 12.5f, 1.0f}) {
+        struct Case {
+            float distance;
+            bool captured;
+        };
+        const Case cases[] = {
+            {width, false},
+            {std::nextafter(width, 0.0f), true},
+            {std::nextafter(width, 1000.0f), false},
+        };
+        for (const Case& c : cases) {
+            // Star at the origin: the distance is computed exactly.
+            Scene scene = fresh_scene();
+            add_star(scene, 0, 0, width, 3000);
+            const int a = add_asteroid(scene, 0, c.distance, 0, 0);
+            attract(scene);
+            ASSERT_EQ(scene.world.pairDistance, c.distance);
+            EXPECT_EQ(!scene.shapes.asteroid[a].visible, c.captured)
+                << "width " << width << ", distance " << c.distance;
+        }
+    }
+}
+
+TEST(CalcolaAttrazione, CaptureReadsTheShapeNotTheDiameterTable)
+{
+    struct Case {
+        float tableDiameter;
+        float shapeWidth;
+        bool captured;  // asteroid 50 units away
+    };
+    const Case cases[] = {{30, 60, true}, {99, 10, false}};
+    for (const Case& c : cases) {
+        Scene scene = fresh_scene();
+        const int s = add_star(scene, 0, 0, c.tableDiameter, 3000);
+        scene.shapes.star[s].width = c.shapeWidth;
+        const int a = add_asteroid(scene, 50, 0, 0, 0);
+        attract(scene);
+        EXPECT_EQ(!scene.shapes.asteroid[a].visible, c.captured) << "shape width " << c.shapeWidth;
+    }
+}
+
+TEST(CalcolaAttrazione, CapturedAsteroidKeepsMovingAndBeingPulled)
+{
+    Scene scene = fresh_scene();
+    add_star(scene, 0, 0, 60, 300);
+    const int a = add_asteroid(scene, 0, 40, 1, 1.5f);
+    fixtures::run_frames(scene, 1);
+    ASSERT_FALSE(scene.shapes.asteroid[a].visible);
+    for (int frame = 0; frame < 20; ++frame) {
+        const WorldState before = scene.world;
+        scene.shapes.asteroid[a].visible = true;  // shown by hand: the next capture hides it again
+        fixtures::run_frames(scene, 1);
+        const WorldState& w = scene.world;
+        EXPECT_NE(w.astX[a], before.astX[a]) << "frame " << frame;
+        EXPECT_NE(w.astSpeed[a], before.astSpeed[a]) << "frame " << frame;
+        EXPECT_NE(w.astHeading[a], before.astHeading[a]) << "frame " << frame;
+        EXPECT_EQ(scene.shapes.asteroid[a].visible, w.pairDistance >= 60) << "frame " << frame;
+    }
+}
+
+TEST(CalcolaAttrazione, ZeroStarsLeaveSpeedAndHeadingAlone)
+{
+    platform::Pcg32Random random;
+    Scene scene = fixtures::started_scene(50, 0, random);
+    const WorldState start = scene.world;
+    fixtures::run_frames(scene, 100);
+    const WorldState& w = scene.world;
+    for (int a = 1; a <= 50; ++a) {
+        EXPECT_EQ(w.astSpeed[a], start.astSpeed[a]);
+        EXPECT_EQ(w.astHeading[a], start.astHeading[a]);
+        // Straight line: the displacement keeps its direction.
+        const double dx = w.astX[a] - start.astX[a];
+        const double dy = start.astY[a] - w.astY[a];
+        EXPECT_NEAR(dx, 100 * start.astSpeed[a] * std::sin(start.astHeading[a]), 0.05);
+        EXPECT_NEAR(dy, 100 * start.astSpeed[a] * std::cos(start.astHeading[a]), 0.05);
+    }
+    EXPECT_EQ(w.pairBearing, 0.0f);
+    EXPECT_EQ(w.pairDistance, 0.0f);
+}
+
+TEST(CalcolaAttrazione, ZeroAsteroidsNothingChanges)
+{
+    platform::Pcg32Random random;
+    Scene scene = fixtures::started_scene(0, 5, random);
+    const uint64_t before = fixtures::hash_state(scene.world, scene.shapes);
+    fixtures::run_frames(scene, 10);
+    EXPECT_EQ(fixtures::hash_state(scene.world, scene.shapes), before);
+}
+
+TEST(CalcolaAttrazione, LaterStarsPullTheVelocityLeftByEarlierOnes)
+{
+    // Star 1 above and star 2 below, equally strong and far: the pulls nearly cancel, up to 3.14159.
+    Scene scene = fresh_scene();
+    add_star(scene, 0, -100, 30, 3000);
+    add_star(scene, 0, 100, 30, 3000);
+    const int a = add_asteroid(scene, 0, 0, 0, 0);
+    attract(scene);
+    EXPECT_NEAR(scene.world.astSpeed[a], 0, 1e-6);
+    EXPECT_NEAR(scene.world.astVx[a], 0.3 * std::sin(static_cast<float>(3.14159)), 1e-12);
+}
+
+// Respawn: idle as laid out, but built.
+
+TEST(Rigenerazione, DoesNothingUnlessEnabledAndHidden)
+{
+    struct Case {
+        bool enabled;
+        bool hidden;
+    };
+    for (const Case c : {Case{false, true}, Case{true, false}, Case{false, false}}) {
+        Scene scene = fresh_scene();
+        const int a = add_asteroid(scene, 10, 20, 1, 2);
+        scene.shapes.asteroid[a].visible = !c.hidden;
+        fixtures::ScriptedRandom random(std::vector<float>{});
+        const uint64_t before = fixtures::hash_state(scene.world, scene.shapes);
+        rigenerazione(scene.world, scene.shapes, a, RespawnRule{c.enabled, 3, &random});
+        EXPECT_EQ(fixtures::hash_state(scene.world, scene.shapes), before);
+        EXPECT_EQ(random.draws(), 0u);
+    }
+}
+
+TEST(Rigenerazione, EnabledGivesFiveDrawsAndTakesThemUpAtOnce)
+{
+    Scene scene = fresh_scene();
+    scene.world.universeScale = 2;
+    add_star(scene, 0, 0, 60, 1);
+    const int a = add_asteroid(scene, 0, 10, 1, 1);
+    using fixtures::draw_for;
+    fixtures::ScriptedRandom random(
+        {draw_for(3, 5), draw_for(400, 1000), draw_for(300, 700), draw_for(2, 3), draw_for(0, 4)});
+    attract(scene, RespawnRule{true, 2.5, &random});
+
+    const WorldState& w = scene.world;
+    const ShapeRecord& shape = scene.shapes.asteroid[a];
+    EXPECT_EQ(random.draws(), 5u);
+    EXPECT_EQ(w.astDiameter[a], 8.0f);
+    EXPECT_EQ(w.astStartX[a], 800.0f);
+    EXPECT_EQ(w.astStartY[a], 600.0f);
+    EXPECT_EQ(w.astStartSpeed[a], 4.5);
+    EXPECT_EQ(w.astStartHeading[a], 1.0f);
+    EXPECT_TRUE(shape.visible);
+    EXPECT_TRUE(shape.opaque);
+    EXPECT_EQ(shape.backColor, SILVER);
+    EXPECT_EQ(shape.borderColor, SILVER);
+    EXPECT_EQ(shape.width, 8.0f);
+    EXPECT_EQ(shape.height, 8.0f);
+    EXPECT_EQ(w.astX[a], 800.0f);
+    EXPECT_EQ(w.astY[a], 600.0f);
+    // The rest of the pair's update works on the new live values: still heading about 1, pulled a little.
+    EXPECT_NEAR(w.astSpeed[a], 4.5, 0.01);
+    EXPECT_NEAR(w.astHeading[a], 1.0, 0.01);
+}
+
+}  // namespace
