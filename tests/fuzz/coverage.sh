@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Line and branch coverage of the conversions and the options check by the fuzz corpus: the seeds in
+# tests/fuzz/corpus plus what tests/fuzz/run.sh collected in build/fuzz/corpus. Needs llvm-cov (llvm-14).
+# Usage: tests/fuzz/coverage.sh
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+out=build/fuzz-coverage
+rm -rf "$out"
+mkdir -p "$out" build/fuzz/corpus
+llvm_cov=$(command -v llvm-cov-14 || command -v llvm-cov) || { echo "coverage: no llvm-cov" >&2; exit 1; }
+llvm_profdata=$(command -v llvm-profdata-14 || command -v llvm-profdata)
+
+clang++ -std=c++20 -O0 -ffp-contract=off -I. -fsanitize=fuzzer -fprofile-instr-generate -fcoverage-mapping \
+  tests/fuzz/fuzz_options.cpp platform/text_number.cpp platform/random.cpp sim/options.cpp sim/shapes.cpp \
+  sim/simulation.cpp -o "$out/fuzz_options"
+# -runs=0 only executes the corpus, without fuzzing.
+LLVM_PROFILE_FILE="$out/run.profraw" "$out/fuzz_options" -runs=0 build/fuzz/corpus tests/fuzz/corpus \
+  2>"$out/run.log"
+"$llvm_profdata" merge -sparse "$out/run.profraw" -o "$out/run.profdata"
+echo "corpus: $(find build/fuzz/corpus tests/fuzz/corpus -type f | wc -l) inputs"
+"$llvm_cov" report "$out/fuzz_options" -instr-profile="$out/run.profdata" \
+  platform/text_number.cpp sim/options.cpp
