@@ -265,6 +265,20 @@ TEST(CalcolaAttrazione, LaterStarsPullTheVelocityLeftByEarlierOnes)
     EXPECT_NEAR(scene.world.astVx[a], 0.3 * std::sin(static_cast<float>(3.14159)), 1e-12);
 }
 
+TEST(RunFrame, NothingMovesUntilAScenarioIsStarted)
+{
+    Scene scene = fresh_scene();
+    add_star(scene, 0, 0, 30, 3000);
+    add_asteroid(scene, 0, 100, 3, 1);
+    scene.world.simulating = false;
+    const uint64_t before = fixtures::hash_state(scene.world, scene.shapes);
+    fixtures::run_frames(scene, 5);
+    EXPECT_EQ(fixtures::hash_state(scene.world, scene.shapes), before);
+    scene.world.simulating = true;
+    fixtures::run_frames(scene, 1);
+    EXPECT_NE(fixtures::hash_state(scene.world, scene.shapes), before);
+}
+
 // Respawn: idle as laid out, but built.
 
 TEST(Rigenerazione, DoesNothingUnlessEnabledAndHidden)

@@ -103,7 +103,7 @@ TEST(StartScenario, StrengthFollowsTheDiameterOnlyWhenProportional)
 
 TEST(StartScenario, EveryDrawnValueStaysInItsRange)
 {
-    for (const int scale : {1, 3, -2}) {
+    for (const int scale : {1, 2, -3}) {
         platform::Pcg32Random random;
         std::set<float> diameters;
         std::set<float> headings;
