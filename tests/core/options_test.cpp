@@ -86,7 +86,7 @@ TEST(ValidateOptions, DefaultsPass)
 {
     const auto checked = validate_options(OptionTexts{});
     ASSERT_TRUE(std::holds_alternative<Options>(checked));
-    const Options& o = std::get<Options>(checked);
+    const auto& o = std::get<Options>(checked);
     EXPECT_EQ(o.universeScale, 1);
     EXPECT_EQ(o.asteroidCount, 300);
     EXPECT_EQ(o.starCount, 1);
@@ -132,7 +132,7 @@ TEST(ValidateOptions, ReadsRoundedValues)
     texts.minSpeed = "1,25";
     const auto checked = validate_options(texts);
     ASSERT_TRUE(std::holds_alternative<Options>(checked));
-    const Options& o = std::get<Options>(checked);
+    const auto& o = std::get<Options>(checked);
     EXPECT_EQ(o.universeScale, 2);
     EXPECT_EQ(o.asteroidCount, 360);
     EXPECT_EQ(o.starCount, 4);
@@ -165,7 +165,7 @@ TEST_P(Rejection, NamesTheFieldAndLeavesTheWorldAlone)
 
     const auto result = start_from_panel(scene, texts, random);
     ASSERT_TRUE(std::holds_alternative<OptionError>(result)) << describe(c);
-    const OptionError& error = std::get<OptionError>(result);
+    const auto& error = std::get<OptionError>(result);
     EXPECT_EQ(error.field, c.field) << describe(c) << ": " << error.message;
     EXPECT_NE(error.message.find(label(c.field)), std::string::npos) << error.message;
     EXPECT_EQ(fixtures::hash_state(scene.world, scene.shapes), before);

@@ -65,34 +65,10 @@ TEST(TextToDouble, AcceptsPlainDecimalsWithEitherSeparator)
 TEST(TextToDouble, RejectsWhatIsNotOneFiniteNumber)
 {
     const char* const cases[] = {
-        "",
-        "   ",
-        "abc",
-        "3a",
-        "a3",
-        "1.2.3",
-        "1,2,3",
-        "1.2,3",
-        "1 2",
-        ".",
-        ",",
-        "-",
-        "+",
-        "+-1",
-        "--1",
-        "1e",
-        "1e+",
-        "e5",
-        "inf",
-        "-inf",
-        "Infinity",
-        "nan",
-        "NaN",
-        "0x10",
-        "1e309",
-        "-1e309",
-        "\xC2\xA0"
-        "1",
+        "",        "   ",  "abc",      "3a",  "a3",  "1.2.3", "1,2,3", "1.2,3",  "1 2",
+        ".",       ",",    "-",        "+",   "+-1", "--1",   "1e",    "1e+",    "e5",
+        "inf",     "-inf", "Infinity", "nan", "NaN", "0x10",  "1e309", "-1e309",
+        "\u00A01",  // a no-break space is not a blank
     };
     for (const char* text : cases) {
         EXPECT_FALSE(text_to_double(text).has_value()) << '"' << text << '"';
