@@ -1,8 +1,10 @@
 // Soak run of the simulation core: many frames at the largest scenario, with starts, zooms and pan ticks
 // in between, watching for non-finite numbers and for memory that grows.
 // Usage: soak [FRAMES [FRAMES_PER_START]]   (defaults 100000 and 10000)
-// Exits 1 when a non-finite value shows up or peak memory grows by more than 1 MiB after the first frame.
+// Exits 1 when a non-finite value shows up or peak memory grows after the first scenario: by then every
+// path has run once (starts, frames, pan ticks, zooms), so later growth would be a leak, not a first use.
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -23,7 +25,7 @@ namespace {
 constexpr long PAN_EVERY = 2;      // the 50 ms panning timer against 25 ms frames
 constexpr long ZOOM_EVERY = 1000;  // frames between two zoom clicks
 constexpr long CHECK_EVERY = 100;  // frames between two scans for non-finite values
-constexpr long ALLOWED_GROWTH_KIB = 1024;
+constexpr long ALLOWED_GROWTH_KIB = 64;
 
 template <typename Table>
 long count_non_finite(const Table& table)
@@ -151,7 +153,8 @@ int main(int argc, char** argv)
     long starts = 0;
     long panTicks = 0;
     long zoomClicks = 0;
-    long rssFirstFrame = 0;
+    long rssFirstFrame = -1;
+    long rssFirstScenario = -1;
     const auto begin = std::chrono::steady_clock::now();
     for (long frame = 0; frame < frames; ++frame) {
         if (frame % framesPerStart == 0) {
@@ -176,6 +179,9 @@ int main(int argc, char** argv)
         if (frame == 0) {
             rssFirstFrame = peak_rss_kib();
         }
+        if (frame + 1 == std::min(framesPerStart, frames)) {
+            rssFirstScenario = peak_rss_kib();
+        }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     const long rssEnd = peak_rss_kib();
@@ -187,7 +193,9 @@ int main(int argc, char** argv)
     std::printf("soak: %ld frames at %d asteroids x %d stars, %ld starts, %ld pan ticks, %ld zoom clicks\n",
                 frames, options.asteroidCount, options.starCount, starts, panTicks, zoomClicks);
     std::printf("non-finite values: %ld (over %ld scans of every table and shape)\n", nonFinite, checks);
-    std::printf("peak RSS: %ld KiB after the first frame, %ld KiB at the end\n", rssFirstFrame, rssEnd);
+    std::printf(
+        "peak RSS: %ld KiB after the first frame, %ld KiB after the first scenario, %ld KiB at the end\n",
+        rssFirstFrame, rssFirstScenario, rssEnd);
     std::printf("frames/s: %.0f (%.1f s), %.1f ns per asteroid-star pair\n", frames / seconds, seconds,
                 seconds * 1e9 / (static_cast<double>(frames) * options.asteroidCount * options.starCount));
     std::printf("asteroids still shown at the end: %d of %d; logical scale %.0f x %.0f\n", shown,
@@ -198,8 +206,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "soak: FAILED, non-finite values in the tables or shapes\n");
         ok = false;
     }
-    if (rssFirstFrame >= 0 && rssEnd - rssFirstFrame > ALLOWED_GROWTH_KIB) {
-        std::fprintf(stderr, "soak: FAILED, peak memory grew by %ld KiB\n", rssEnd - rssFirstFrame);
+    if (rssFirstScenario >= 0 && rssEnd - rssFirstScenario > ALLOWED_GROWTH_KIB) {
+        std::fprintf(stderr, "soak: FAILED, peak memory grew by %ld KiB after the first scenario\n",
+                     rssEnd - rssFirstScenario);
         ok = false;
     }
     return ok ? 0 : 1;
