@@ -1,0 +1,205 @@
+// The window as it opens: every control's place, size, text and state, the tab order, and texts that
+// read whole in their boxes at the default font.
+#include "window_driver.h"
+
+#include "ui/main_window.h"
+#include "ui/wrapping_check_box.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyleOptionFrame>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LaidOut {
+    const char* name;
+    const char* parent;  ///< "" for the window itself
+    QRect box;           ///< relative to the parent
+    const char* text;
+    bool visible;
+};
+
+// clang-format off
+const LaidOut LAYOUT[] = {
+    {"Frame1",   "",       {856, 0, 145, 273}, "Opzioni", true},
+    {"Text1",    "Frame1", {56, 24, 25, 19},   "300", true},
+    {"Label1",   "Frame1", {8, 24, 49, 25},    "Quanti asteroidi", true},
+    {"Label4",   "Frame1", {88, 24, 49, 17},   "max 350", true},
+    {"Text2",    "Frame1", {88, 56, 49, 19},   "3000", true},
+    {"Label2",   "Frame1", {8, 56, 81, 25},    "Gravita' stelle", true},
+    {"Text3",    "Frame1", {56, 88, 25, 19},   "1", true},
+    {"Label3",   "Frame1", {8, 88, 81, 25},    "N\u00B0 stelle", true},
+    {"Label7",   "Frame1", {88, 88, 49, 17},   "max 30", true},
+    {"Text4",    "Frame1", {88, 120, 25, 19},  "3", true},
+    {"Label5",   "Frame1", {8, 120, 81, 25},   "Velocita' minima asteroidi", true},
+    {"Text5",    "Frame1", {88, 160, 25, 19},  "1", true},
+    {"Label6",   "Frame1", {8, 160, 73, 25},   "Grandezza universo", true},
+    {"Check1",   "Frame1", {16, 200, 121, 17}, "Rinascita asteroidi ", true},
+    {"Check2",   "Frame1", {16, 224, 121, 41}, "Gravita' proporzianale alla massa delle stelle", true},
+    {"cmdOrbit", "",       {952, 272, 49, 25}, "INIZIO", true},
+    {"Command3", "",       {856, 272, 97, 25}, "Chiudi Opzioni", false},
+    {"opz",      "",       {944, 0, 57, 25},   "OPZIONI", false},
+    {"Command1", "",       {912, 328, 49, 25}, "Zoom -", true},
+    {"Command2", "",       {912, 352, 49, 25}, "Zoom +", true},
+};
+// clang-format on
+
+QString text_of(const QWidget* widget)
+{
+    if (const auto* box = qobject_cast<const QGroupBox*>(widget)) {
+        return box->title();
+    }
+    return widget->property("text").toString();
+}
+
+class LayoutTest : public ::testing::Test {
+  protected:
+    LayoutTest() : window(clock) { window.show(); }
+
+    template <typename T = QWidget>
+    T* control(const char* name)
+    {
+        return window.findChild<T*>(QLatin1String(name));
+    }
+
+    platform::ManualClock clock;
+    MainWindow window;
+};
+
+TEST_F(LayoutTest, EveryControlHasItsPlaceSizeTextAndVisibility)
+{
+    for (const LaidOut& expected : LAYOUT) {
+        SCOPED_TRACE(expected.name);
+        const QWidget* widget = control(expected.name);
+        ASSERT_NE(widget, nullptr);
+        const QWidget* parent = *expected.parent != 0 ? control(expected.parent) : &window;
+        EXPECT_EQ(widget->parentWidget(), parent);
+        EXPECT_EQ(widget->geometry(), expected.box);
+        EXPECT_EQ(text_of(widget), QString::fromUtf8(expected.text));
+        EXPECT_EQ(widget->isVisible(), expected.visible);
+    }
+}
+
+TEST_F(LayoutTest, WindowIsFixedBlackAndCaptioned)
+{
+    EXPECT_EQ(window.windowTitle(),
+              QString::fromUtf8("Attrazione >>>>>> Versione  4 - USA LE FRECCIE DIREZIONALI PER MUOVERE LA "
+                                "VISUALE ;) ORA CON ZOOM !!!"));
+    EXPECT_EQ(window.size(), QSize(1000, 700));
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    const Qt::WindowFlags flags = window.windowFlags();
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+
+    // The canvas covers the client area beneath every control, black where nothing is drawn.
+    QWidget* canvas = control("canvas");
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->geometry(), QRect(0, 0, 1000, 700));
+    EXPECT_EQ(window.childAt(500, 350), canvas);
+    EXPECT_EQ(window.childAt(976, 284), control("cmdOrbit"));
+    const QImage picture = canvas->grab().toImage();
+    EXPECT_EQ(picture.pixel(500, 350) & 0xffffffu, 0u);
+}
+
+TEST_F(LayoutTest, CheckBoxesAndTimerStartAsLaidOut)
+{
+    auto* check1 = control<QCheckBox>("Check1");
+    auto* check2 = control<QCheckBox>("Check2");
+    EXPECT_FALSE(check1->isChecked());
+    EXPECT_FALSE(check1->isEnabled());
+    EXPECT_TRUE(check2->isChecked());
+    EXPECT_TRUE(check2->isEnabled());
+
+    // Nobody can tick the respawn box.
+    QTest::mouseClick(check1, Qt::LeftButton);
+    EXPECT_FALSE(check1->isChecked());
+    // The other toggles on a click on its second line too, not only on the indicator.
+    QTest::mouseClick(check2, Qt::LeftButton, {}, QPoint(80, 30));
+    EXPECT_FALSE(check2->isChecked());
+
+    const auto* tastiera = window.findChild<QTimer*>(QStringLiteral("tastiera"));
+    ASSERT_NE(tastiera, nullptr);
+    EXPECT_EQ(tastiera->interval(), 50);
+    EXPECT_TRUE(tastiera->isActive());
+}
+
+TEST_F(LayoutTest, InizioHasTheFocusAndTabFollowsTheOrder)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(QApplication::focusWidget(), control("cmdOrbit"));
+
+    // Hidden controls (OPZIONI, Chiudi Opzioni) and the disabled respawn box are passed over.
+    const char* const expected[] = {"Text1",  "Text2",    "Text3",    "Text4",   "Text5",
+                                    "Check2", "Command1", "Command2", "cmdOrbit"};
+    for (const char* name : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), control(name)) << "after Tab, expected " << name;
+    }
+}
+
+TEST_F(LayoutTest, FocusChainHasTheWholeTabOrder)
+{
+    const char* const order[] = {"cmdOrbit", "Text1",  "Text2",  "Text3",    "Text4",    "opz",
+                                 "Text5",    "Check1", "Check2", "Command1", "Command2", "Command3"};
+    std::vector<QWidget*> named;
+    for (const char* name : order) {
+        named.push_back(control(name));
+    }
+    std::vector<QWidget*> chain;
+    QWidget* widget = control("cmdOrbit");
+    do {
+        if (std::find(named.begin(), named.end(), widget) != named.end()) {
+            chain.push_back(widget);
+        }
+        widget = widget->nextInFocusChain();
+    } while (widget != control("cmdOrbit") && chain.size() <= named.size());
+    EXPECT_EQ(chain, named);
+}
+
+TEST_F(LayoutTest, TextsReadWholeInTheirBoxes)
+{
+    for (const LaidOut& laidOut : LAYOUT) {
+        SCOPED_TRACE(laidOut.name);
+        QWidget* widget = control(laidOut.name);
+        const QFontMetrics metrics = widget->fontMetrics();
+        const QString text = QString::fromUtf8(laidOut.text);
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            const QRect needed = metrics.boundingRect(label->contentsRect(), Qt::TextWordWrap, text);
+            EXPECT_TRUE(label->contentsRect().contains(needed))
+                << "needs " << needed.width() << "x" << needed.height();
+        } else if (auto* check = qobject_cast<WrappingCheckBox*>(widget)) {
+            const QRect area = check->caption_rect();
+            const QRect needed = metrics.boundingRect(area, WrappingCheckBox::CAPTION_FLAGS, text);
+            EXPECT_TRUE(area.contains(needed)) << "needs " << needed.width() << "x" << needed.height();
+        } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            // Two pixels of bevel each side.
+            EXPECT_LE(metrics.horizontalAdvance(text), button->width() - 4);
+            EXPECT_LE(metrics.height(), button->height() - 4);
+        } else if (auto* field = qobject_cast<QLineEdit*>(widget)) {
+            QStyleOptionFrame option;
+            option.initFrom(field);
+            option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+            const QRect inside = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+            EXPECT_LE(metrics.horizontalAdvance(text), inside.width());
+            EXPECT_LE(metrics.height(), inside.height());
+        } else if (auto* frame = qobject_cast<QGroupBox*>(widget)) {
+            EXPECT_LE(metrics.horizontalAdvance(text), frame->width());
+        } else {
+            ADD_FAILURE() << "no rule for this kind of control";
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/clock.h"
+#include "ui/main_window.h"
+
+#include <QImage>
+#include <QObject>
+#include <QRect>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+/// Drives the real frame loop: on_load() runs as in the program, and the steps of a script run one per
+/// wake-up inside its event dispatch, between frames, as user actions do. Frames come when the test
+/// moves the manual clock on.
+class WindowDriver : public QObject {
+  public:
+    explicit WindowDriver(int32_t startTick = 1000);
+
+    /// An action, run once.
+    void then(std::function<void()> action);
+    /// Waits (the loop going on) until `condition` is true; fails the test after a few seconds.
+    void wait_until(std::function<bool()> condition);
+    /// Moves the clock on by a frame and waits until that frame has begun.
+    void next_frame();
+    /// Runs the Load handler with the script; the window is closed after the last step. Returns when the
+    /// loop has ended.
+    void run();
+
+    MainWindow& window() { return *m_window; }
+    platform::ManualClock& clock() { return m_clock; }
+    int frames() const { return m_frames; }
+
+    /// A control of the window by its name.
+    template <typename T = QWidget>
+    T* control(const char* name)
+    {
+        return m_window->findChild<T*>(QLatin1String(name));
+    }
+    void click(const char* buttonName);
+    /// The canvas alone, without the controls above it.
+    QImage grab_canvas();
+
+  private:
+    void poll();
+
+    platform::ManualClock m_clock;
+    std::unique_ptr<MainWindow> m_window;
+    std::vector<std::function<bool()>> m_steps;
+    size_t m_next = 0;
+    int m_waited = 0;
+    int m_frames = 0;
+    QTimer m_poll;
+};
+
+/// How many pixels of `image` inside `area` are exactly `colour`.
+int count_colour(const QImage& image, QRgb colour, QRect area = {});

@@ -1,0 +1,506 @@
+// What the user does in the window: start, open and close the panel, zoom, pan, and mistype an option.
+#include "window_driver.h"
+
+#include "platform/key_state.h"
+#include "sim/options.h"
+#include "sim/shapes.h"
+#include "ui/main_window.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <ostream>
+#include <variant>
+
+namespace {
+
+const QRgb YELLOW_PIXEL = qRgb(255, 255, 0);
+const QRgb SILVER_PIXEL = qRgb(192, 192, 192);
+const QRgb BORDER_PIXEL = qRgb(128, 128, 255);
+
+bool visible(WindowDriver& driver, const char* name)
+{
+    return driver.control(name)->isVisible();
+}
+
+/// The columns (Qt::Vertical) or rows (Qt::Horizontal) that carry a border line: at least 100 border
+/// pixels, so that an asteroid or the other lines crossing them do not count.
+std::vector<int> border_lines(const QImage& image, Qt::Orientation orientation)
+{
+    const bool vertical = orientation == Qt::Vertical;
+    const int lines = vertical ? image.width() : image.height();
+    const int length = vertical ? image.height() : image.width();
+    std::vector<int> found;
+    for (int line = 0; line < lines; ++line) {
+        int count = 0;
+        for (int along = 0; along < length; ++along) {
+            const QRgb pixel = vertical ? image.pixel(line, along) : image.pixel(along, line);
+            count += (pixel & 0xffffffu) == (BORDER_PIXEL & 0xffffffu);
+        }
+        if (count >= 100) {
+            found.push_back(line);
+        }
+    }
+    return found;
+}
+
+using Lines = std::vector<int>;
+
+/// Starts the default scenario and runs one frame, so that the asteroids stand at their places.
+void start_default(WindowDriver& driver)
+{
+    driver.wait_until([&] { return driver.frames() >= 1; });
+    driver.then([&] { driver.click("cmdOrbit"); });
+    driver.next_frame();
+}
+
+TEST(Start, ClosesThePanelAndShowsTheStarAndSilverAsteroids)
+{
+    WindowDriver driver;
+    driver.wait_until([&] { return driver.frames() >= 1; });
+    driver.then([&] {
+        // Before any start only the border is drawn.
+        const QImage before = driver.grab_canvas();
+        EXPECT_EQ(count_colour(before, YELLOW_PIXEL), 0);
+        EXPECT_EQ(count_colour(before, SILVER_PIXEL), 0);
+        EXPECT_GT(count_colour(before, BORDER_PIXEL), 0);
+    });
+    driver.then([&] { driver.click("cmdOrbit"); });
+    driver.then([&] {
+        EXPECT_FALSE(visible(driver, "Frame1"));
+        EXPECT_FALSE(visible(driver, "cmdOrbit"));
+        EXPECT_FALSE(visible(driver, "Command3"));
+        EXPECT_TRUE(visible(driver, "opz"));
+    });
+    driver.next_frame();
+    driver.then([&] {
+        const WorldState& world = driver.window().world();
+        const QImage picture = driver.grab_canvas();
+        ASSERT_EQ(world.starCount, 1);
+        ASSERT_EQ(world.asteroidCount, 300);
+
+        // The star: a yellow disc of its diameter centred on its place (the orange rim aside).
+        const double radius = world.starDiameter[1] / 2.0;
+        const QRect starBox(static_cast<int>(world.starX[1] - radius),
+                            static_cast<int>(world.starY[1] - radius), static_cast<int>(2 * radius) + 1,
+                            static_cast<int>(2 * radius) + 1);
+        const int yellow = count_colour(picture, YELLOW_PIXEL, starBox);
+        const double innerArea = M_PI * (radius - 2) * (radius - 2);
+        EXPECT_GT(yellow, 0.9 * innerArea);
+        EXPECT_EQ(yellow, count_colour(picture, YELLOW_PIXEL)) << "yellow outside the star's box";
+        EXPECT_EQ(
+            picture.pixel(static_cast<int>(world.starX[1]), static_cast<int>(world.starY[1])) & 0xffffffu,
+            YELLOW_PIXEL & 0xffffffu);
+
+        // Each asteroid in the picture, clear of the star and not captured (hidden) is a silver disc
+        // around its centre.
+        int placed = 0;
+        int silver = 0;
+        for (int a = 1; a <= world.asteroidCount; ++a) {
+            const int x = static_cast<int>(std::floor(world.astX[a]));
+            const int y = static_cast<int>(std::floor(world.astY[a]));
+            const bool clearOfStar =
+                std::hypot(world.astX[a] - world.starX[1], world.astY[a] - world.starY[1]) > radius + 10;
+            if (x < 5 || y < 5 || x > 990 || y > 690 || !clearOfStar ||
+                !driver.window().shapes().asteroid[a].visible) {
+                continue;
+            }
+            ++placed;
+            silver += (picture.pixel(x, y) & 0xffffffu) == (SILVER_PIXEL & 0xffffffu);
+        }
+        EXPECT_GT(placed, 200);
+        EXPECT_EQ(silver, placed);
+    });
+    driver.run();
+}
+
+TEST(Panel, OptionsThenCloseChangesOnlyTheFourControls)
+{
+    WindowDriver driver;
+    start_default(driver);
+    auto world = std::make_shared<WorldState>();
+    auto shapes = std::make_shared<ShapePools>();
+    driver.then([&] {
+        std::memcpy(world.get(), &driver.window().world(), sizeof(WorldState));
+        std::memcpy(shapes.get(), &driver.window().shapes(), sizeof(ShapePools));
+        driver.click("opz");
+    });
+    driver.then([&] {
+        EXPECT_TRUE(visible(driver, "Frame1"));
+        EXPECT_TRUE(visible(driver, "cmdOrbit"));
+        EXPECT_TRUE(visible(driver, "Command3"));
+        EXPECT_FALSE(visible(driver, "opz"));
+        driver.click("Command3");
+    });
+    driver.then([&] {
+        EXPECT_FALSE(visible(driver, "Frame1"));
+        EXPECT_FALSE(visible(driver, "cmdOrbit"));
+        EXPECT_FALSE(visible(driver, "Command3"));
+        EXPECT_TRUE(visible(driver, "opz"));
+        // No frame ran in between: the state is exactly as it was.
+        EXPECT_EQ(std::memcmp(world.get(), &driver.window().world(), sizeof(WorldState)), 0);
+        EXPECT_EQ(std::memcmp(shapes.get(), &driver.window().shapes(), sizeof(ShapePools)), 0);
+    });
+    driver.run();
+}
+
+TEST(Panel, SimulationRunsOnWhileThePanelIsOpen)
+{
+    WindowDriver driver;
+    start_default(driver);
+    auto x = std::make_shared<float>();
+    driver.then([&] {
+        driver.click("opz");
+        *x = driver.window().world().astX[1];
+    });
+    driver.next_frame();
+    driver.then([&] {
+        EXPECT_TRUE(driver.window().world().simulating);
+        EXPECT_NE(driver.window().world().astX[1], *x);
+    });
+    driver.run();
+}
+
+TEST(Zoom, ZoomOutHalvesTheBorderOnScreenAndKeepsBodySizesInWorldUnits)
+{
+    WindowDriver driver;
+    start_default(driver);
+    driver.then([&] {
+        const QImage picture = driver.grab_canvas();
+        EXPECT_EQ(border_lines(picture, Qt::Vertical), (Lines{0, 1, 998, 999}));
+        EXPECT_EQ(border_lines(picture, Qt::Horizontal), (Lines{0, 1, 698, 699}));
+        driver.click("Command1");
+    });
+    driver.then([&] {
+        const MainWindow& window = driver.window();
+        EXPECT_EQ(window.scale().width, 2000);
+        EXPECT_EQ(window.scale().height, 1400);
+        EXPECT_EQ(window.shapes().star[1].width, window.world().starDiameter[1]);
+        EXPECT_EQ(window.shapes().asteroid[1].width, 10);
+
+        const QImage picture = driver.grab_canvas();
+        EXPECT_EQ(border_lines(picture, Qt::Vertical), (Lines{0, 1, 498, 499}));
+        EXPECT_EQ(border_lines(picture, Qt::Horizontal), (Lines{0, 1, 348, 349}));
+        // The star is drawn at half its diameter, at half its distance from the corner.
+        const double radius = window.world().starDiameter[1] / 4.0;
+        const QPoint centre(static_cast<int>(window.world().starX[1] / 2),
+                            static_cast<int>(window.world().starY[1] / 2));
+        EXPECT_EQ(picture.pixel(centre) & 0xffffffu, YELLOW_PIXEL & 0xffffffu);
+        const int yellow = count_colour(picture, YELLOW_PIXEL);
+        EXPECT_GT(yellow, 0.8 * M_PI * (radius - 1) * (radius - 1));
+        EXPECT_LT(yellow, M_PI * radius * radius);
+    });
+    driver.run();
+}
+
+TEST(Zoom, StopsTenStepsEachWayAndTheOtherButtonReenables)
+{
+    WindowDriver driver;
+    start_default(driver);
+    driver.then([&] {
+        auto* zoomOut = driver.control<QPushButton>("Command1");
+        auto* zoomIn = driver.control<QPushButton>("Command2");
+        for (int click = 1; click <= 12; ++click) {
+            QTest::mouseClick(zoomOut, Qt::LeftButton);
+        }
+        EXPECT_EQ(driver.window().scale().width, 1000.0f * 1024);
+        EXPECT_FALSE(zoomOut->isEnabled());
+        EXPECT_TRUE(zoomIn->isEnabled());
+
+        // Zoomed out as far as it goes the border is still there, a dot's width across.
+        QImage picture = driver.grab_canvas();
+        EXPECT_GT(count_colour(picture, BORDER_PIXEL, QRect(0, 0, 4, 4)), 0);
+
+        QTest::mouseClick(zoomIn, Qt::LeftButton);
+        EXPECT_TRUE(zoomOut->isEnabled());
+        for (int click = 1; click <= 25; ++click) {
+            QTest::mouseClick(zoomIn, Qt::LeftButton);
+        }
+        EXPECT_EQ(driver.window().scale().width, 1000.0f / 1024);
+        EXPECT_FALSE(zoomIn->isEnabled());
+        EXPECT_TRUE(zoomOut->isEnabled());
+
+        // Zoomed in as far as it goes the border's corner fills the top-left and the star's width in
+        // world units is unchanged.
+        picture = driver.grab_canvas();
+        EXPECT_EQ(picture.pixel(0, 350) & 0xffffffu, BORDER_PIXEL & 0xffffffu);
+        EXPECT_EQ(picture.pixel(500, 0) & 0xffffffu, BORDER_PIXEL & 0xffffffu);
+        EXPECT_EQ(driver.window().shapes().star[1].width, driver.window().world().starDiameter[1]);
+
+        QTest::mouseClick(zoomOut, Qt::LeftButton);
+        EXPECT_TRUE(zoomIn->isEnabled());
+    });
+    driver.run();
+}
+
+/// Records the border's left and top after every tick of the panning timer.
+struct PanRecorder {
+    explicit PanRecorder(WindowDriver& driver) : driver(driver)
+    {
+        auto* tastiera = driver.window().findChild<QTimer*>(QStringLiteral("tastiera"));
+        // Connected after the window's own handler, so it sees the tick's result.
+        QObject::connect(tastiera, &QTimer::timeout, &driver, [this] {
+            lefts.push_back(this->driver.window().shapes().bordo.left);
+            tops.push_back(this->driver.window().shapes().bordo.top);
+        });
+    }
+    WindowDriver& driver;
+    std::vector<float> lefts;
+    std::vector<float> tops;
+};
+
+void press(WindowDriver& driver, Qt::Key key)
+{
+    QTest::keyPress(driver.window().windowHandle(), key);
+}
+
+void release(WindowDriver& driver, Qt::Key key)
+{
+    QTest::keyRelease(driver.window().windowHandle(), key);
+}
+
+TEST(Pan, HeldArrowMovesTheBorderAHundredUnitsATick)
+{
+    WindowDriver driver;
+    PanRecorder recorder(driver);
+    start_default(driver);
+    size_t pressedAt = 0;
+    driver.then([&] {
+        pressedAt = recorder.lefts.size();
+        press(driver, Qt::Key_Left);
+    });
+    driver.wait_until([&] {
+        if (recorder.lefts.size() < pressedAt + 3) {
+            return false;
+        }
+        release(driver, Qt::Key_Left);
+        return true;
+    });
+    driver.wait_until([&] { return recorder.lefts.size() >= pressedAt + 6; });
+    driver.then([&] {
+        const std::vector<float> held(recorder.lefts.begin() + pressedAt,
+                                      recorder.lefts.begin() + pressedAt + 3);
+        EXPECT_EQ(held, (std::vector<float>{100, 200, 300}));
+        EXPECT_EQ(recorder.lefts.back(), 300) << "moved on after the release";
+        EXPECT_EQ(driver.window().world().viewX, 300);
+        EXPECT_EQ(driver.window().world().viewY, 0);
+
+        // On the screen the border's left edge has moved 300 pixels right, and the star with it.
+        // The right edge (1300) is off the canvas.
+        const QImage picture = driver.grab_canvas();
+        EXPECT_EQ(border_lines(picture, Qt::Vertical), (Lines{300, 301}));
+        const WorldState& world = driver.window().world();
+        EXPECT_EQ(driver.window().shapes().star[1].left, world.starX[1] - world.starDiameter[1] / 2 + 300);
+    });
+    driver.run();
+}
+
+TEST(Pan, AfterZoomOutOneStepIsFiftyPixels)
+{
+    WindowDriver driver;
+    start_default(driver);
+    driver.then([&] {
+        driver.click("Command1");
+        press(driver, Qt::Key_Down);
+        release(driver, Qt::Key_Down);
+    });
+    driver.wait_until([&] { return driver.window().world().viewY != 0; });
+    driver.then([&] {
+        EXPECT_EQ(driver.window().shapes().bordo.top, -100);
+        // Moved up by 50 pixels: the top edge is off the canvas, the bottom edge at 299, not 349.
+        EXPECT_EQ(border_lines(driver.grab_canvas(), Qt::Horizontal), (Lines{298, 299}));
+    });
+    driver.run();
+}
+
+struct KeyCase {
+    const char* name;
+    std::function<void(WindowDriver&)> events;
+    int viewX;  ///< after the events and a few ticks
+    int viewY;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class PanKeys : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(PanKeys, KeyEventsBecomeSteps)
+{
+    WindowDriver driver;
+    PanRecorder recorder(driver);
+    driver.wait_until([&] { return driver.frames() >= 1; });
+    size_t at = 0;
+    driver.then([&] {
+        at = recorder.lefts.size();
+        GetParam().events(driver);
+    });
+    driver.wait_until([&] { return recorder.lefts.size() >= at + 4; });
+    driver.then([&] {
+        EXPECT_EQ(driver.window().world().viewX, GetParam().viewX);
+        EXPECT_EQ(driver.window().world().viewY, GetParam().viewY);
+    });
+    driver.run();
+}
+
+void send_key(WindowDriver& driver, QEvent::Type type, Qt::Key key, bool autoRepeat)
+{
+    QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
+    QCoreApplication::sendEvent(driver.window().windowHandle(), &event);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, PanKeys,
+    ::testing::Values(
+        // A tap shorter than a tick still pans once.
+        KeyCase{"TapBetweenTicks",
+                [](WindowDriver& d) {
+                    press(d, Qt::Key_Right);
+                    release(d, Qt::Key_Right);
+                },
+                -100, 0},
+        KeyCase{"TapUpAndLeft",
+                [](WindowDriver& d) {
+                    press(d, Qt::Key_Up);
+                    press(d, Qt::Key_Left);
+                    release(d, Qt::Key_Up);
+                    release(d, Qt::Key_Left);
+                },
+                100, 100},
+        // Both held for the same ticks: they cancel out.
+        KeyCase{"LeftAndRightTogether",
+                [](WindowDriver& d) {
+                    press(d, Qt::Key_Left);
+                    press(d, Qt::Key_Right);
+                    release(d, Qt::Key_Left);
+                    release(d, Qt::Key_Right);
+                },
+                0, 0},
+        // Auto-repeat presses without a first press are not a key going down.
+        KeyCase{"AutoRepeatAlone",
+                [](WindowDriver& d) {
+                    send_key(d, QEvent::KeyPress, Qt::Key_Down, true);
+                    send_key(d, QEvent::KeyPress, Qt::Key_Down, true);
+                },
+                0, 0},
+        // Held, then the window loses the focus: the release will never come, so it is forgotten.
+        KeyCase{"HeldWhenTheFocusGoes",
+                [](WindowDriver& d) {
+                    press(d, Qt::Key_Down);
+                    QEvent deactivate(QEvent::WindowDeactivate);
+                    QCoreApplication::sendEvent(&d.window(), &deactivate);
+                },
+                0, -100},
+        // Other keys do nothing.
+        KeyCase{"OtherKeys",
+                [](WindowDriver& d) {
+                    press(d, Qt::Key_A);
+                    press(d, Qt::Key_Space);
+                },
+                0, 0}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+struct BadOption {
+    const char* field;
+    const char* text;
+    const char* fix;  ///< the default text
+};
+
+void PrintTo(const BadOption& c, std::ostream* out)
+{
+    *out << c.field << " = \"" << c.text << "\"";
+}
+
+class RejectedStart : public ::testing::TestWithParam<BadOption> {};
+
+TEST_P(RejectedStart, ShowsTheMessageFocusesTheFieldAndChangesNothingElse)
+{
+    const BadOption bad = GetParam();
+    WindowDriver driver;
+    start_default(driver);
+    auto before = std::make_shared<WorldState>();
+    driver.then([&] {
+        driver.click("opz");
+        driver.control<QLineEdit>(bad.field)->setText(QString::fromUtf8(bad.text));
+        std::memcpy(before.get(), &driver.window().world(), sizeof(WorldState));
+        driver.click("cmdOrbit");
+    });
+    driver.then([&] {
+        const WorldState& world = driver.window().world();
+        // The panel stays open.
+        EXPECT_TRUE(visible(driver, "Frame1"));
+        EXPECT_TRUE(visible(driver, "cmdOrbit"));
+        EXPECT_TRUE(visible(driver, "Command3"));
+        EXPECT_FALSE(visible(driver, "opz"));
+        // The core's message, in the window.
+        OptionTexts texts;
+        for (auto [name, text] : {std::pair{"Text1", &texts.asteroids}, std::pair{"Text2", &texts.strength},
+                                  std::pair{"Text3", &texts.stars}, std::pair{"Text4", &texts.minSpeed},
+                                  std::pair{"Text5", &texts.universe}}) {
+            *text = driver.control<QLineEdit>(name)->text().toStdString();
+        }
+        const auto checked = validate_options(texts);
+        ASSERT_TRUE(std::holds_alternative<OptionError>(checked));
+        const auto* message = driver.control<QLabel>("optionError");
+        EXPECT_TRUE(message->isVisible());
+        EXPECT_EQ(message->text().toStdString(), std::get<OptionError>(checked).message);
+        // The offending field has the focus, its text selected.
+        auto* field = driver.control<QLineEdit>(bad.field);
+        EXPECT_EQ(driver.window().focusWidget(), field);
+        EXPECT_EQ(field->selectedText(), QString::fromUtf8(bad.text));
+        // Nothing else changed.
+        EXPECT_EQ(std::memcmp(before.get(), &world, sizeof(WorldState)), 0);
+    });
+    // The running scenario runs on.
+    driver.next_frame();
+    driver.then([&] {
+        EXPECT_TRUE(driver.window().world().simulating);
+        EXPECT_NE(driver.window().world().astX[1], before->astX[1]);
+        // Put right, the start goes ahead and the message goes away.
+        driver.control<QLineEdit>(bad.field)->setText(QString::fromUtf8(bad.fix));
+        driver.click("cmdOrbit");
+        EXPECT_FALSE(driver.control("optionError")->isVisible());
+        EXPECT_FALSE(visible(driver, "Frame1"));
+    });
+    driver.run();
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, RejectedStart,
+                         ::testing::Values(BadOption{"Text5", "40", "1"}, BadOption{"Text1", "361", "300"},
+                                           BadOption{"Text3", "molte", "1"},
+                                           BadOption{"Text2", "20000", "3000"},
+                                           BadOption{"Text4", "veloce", "3"}),
+                         [](const ::testing::TestParamInfo<BadOption>& info) {
+                             return std::string(info.param.field);
+                         });
+
+TEST(RejectedStart, BeforeAnyStartNothingStarts)
+{
+    WindowDriver driver;
+    driver.wait_until([&] { return driver.frames() >= 1; });
+    driver.then([&] {
+        driver.control<QLineEdit>("Text3")->setText(QStringLiteral("36"));
+        driver.click("cmdOrbit");
+    });
+    driver.next_frame();
+    driver.then([&] {
+        EXPECT_FALSE(driver.window().world().simulating);
+        EXPECT_EQ(driver.window().world().starCount, 0);
+        EXPECT_EQ(count_colour(driver.grab_canvas(), YELLOW_PIXEL), 0);
+        EXPECT_TRUE(visible(driver, "cmdOrbit"));
+    });
+    driver.run();
+}
+
+}  // namespace
