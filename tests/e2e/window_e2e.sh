@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# The real program under an X server of its own: finds the window by its caption, checks its size and
+# place, starts a scenario with a click, looks for the yellow star and the silver asteroids in a
+# screenshot, pans with an arrow key and sees the border move, closes the window as a window manager
+# would and expects the program to end with code 0.
+# Usage: window_e2e.sh PROGRAM X11_CLOSE      (needs Xvfb, xdotool, ImageMagick, xwininfo, xprop)
+set -euo pipefail
+program=$1
+closer=$2
+caption='Attrazione >>>>>> Versione  4 - USA LE FRECCIE DIREZIONALI PER MUOVERE LA VISUALE ;) ORA CON ZOOM !!!'
+
+for tool in Xvfb xdotool import convert xwininfo xprop; do
+  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps.sh test" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  [ -s "$work/app.log" ] && { echo "--- program output:" >&2; cat "$work/app.log" >&2; }
+  exit 1
+}
+
+# A display of our own: Xvfb picks a free number and writes it to the file once it is ready.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+echo "display $DISPLAY"
+
+"$program" >"$work/app.log" 2>&1 &
+app_pid=$!
+
+window=
+for _ in $(seq 300); do
+  window=$(xdotool search --onlyvisible --name '^Attrazione >>>>>> Versione  4 ' 2>/dev/null | head -n1 || true)
+  [ -n "$window" ] && break
+  kill -0 "$app_pid" 2>/dev/null || fail "the program ended before showing its window"
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no window with the caption"
+[ "$(xdotool getwindowname "$window")" = "$caption" ] || fail "caption is '$(xdotool getwindowname "$window")'"
+
+geometry() { xwininfo -id "$window" | sed -n "s/^ *$1: *//p"; }
+left=$(geometry 'Absolute upper-left X')
+top=$(geometry 'Absolute upper-left Y')
+[ "$(geometry Width)" = 1000 ] && [ "$(geometry Height)" = 700 ] ||
+  fail "window is $(geometry Width) x $(geometry Height), not 1000 x 700"
+[ "$left" = 140 ] && [ "$top" = 162 ] || fail "window at $left,$top, not centred on the 1280 x 1024 screen"
+hints=$(xprop -id "$window" WM_NORMAL_HINTS)
+grep -q 'minimum size: 1000 by 700' <<<"$hints" && grep -q 'maximum size: 1000 by 700' <<<"$hints" ||
+  fail "the window can be resized: $hints"
+echo "window $window: 1000 x 700 at $left,$top"
+
+# Pixels of the client area in a screenshot of the whole screen.
+shoot() { import -window root "$work/$1.png"; }
+count() {  # count SHOT COLOUR
+  convert "$work/$1.png" -crop "1000x700+$left+$top" +repage -alpha off \
+    -fill black +opaque "$2" -fill white -opaque "$2" -colorspace gray -format '%[fx:round(mean*w*h)]' info:
+}
+# The x of the border's left side on three rows below the controls, where two rows agree.
+border_left() {
+  local row xs
+  for row in 420 520 620; do
+    xs=$(convert "$work/$1.png" -crop "1000x1+$left+$((top + row))" +repage txt:- |
+           sed -n 's/^\([0-9]*\),0:.*#8080FF.*/\1/p' | head -n1)
+    echo "${xs:--1}"
+  done | sort | uniq -c | sort -rn | awk '$1 >= 2 { print $2; exit }'
+}
+
+shoot before
+[ "$(count before '#FFFF00')" -eq 0 ] || fail "yellow before any start"
+[ "$(border_left before)" = 0 ] || fail "border not at the left edge before the start"
+
+# "INIZIO", at 952,272 in the client area, 49 x 25.
+xdotool mousemove --window "$window" 976 284 click 1
+sleep 0.5
+shoot started
+yellow=$(count started '#FFFF00')
+silver=$(count started '#C0C0C0')
+echo "after the start: $yellow yellow and $silver silver pixels"
+[ "$yellow" -ge 500 ] || fail "no star in the picture"
+[ "$silver" -ge 5000 ] || fail "no asteroids in the picture"
+
+# The left arrow moves the picture right, a hundred pixels per tick of the panning timer.
+xdotool mousemove --window "$window" 500 600
+xdotool keydown Left
+sleep 0.2
+xdotool keyup Left
+sleep 0.2
+shoot panned
+moved=$(border_left panned)
+echo "border's left side after the arrow: x = ${moved:-none}"
+[ -n "$moved" ] && [ "$moved" -gt 0 ] && [ $((moved % 100)) -eq 0 ] || fail "the border did not move by whole steps"
+
+"$closer" "$window" || fail "could not send WM_DELETE_WINDOW"
+status=
+for _ in $(seq 100); do
+  if ! kill -0 "$app_pid" 2>/dev/null; then
+    set +e
+    wait "$app_pid"
+    status=$?
+    set -e
+    break
+  fi
+  sleep 0.1
+done
+app_pid_done=$app_pid
+app_pid=
+[ -n "$status" ] || { app_pid=$app_pid_done; fail "the program did not end after its window was closed"; }
+[ "$status" -eq 0 ] || fail "the program ended with code $status"
+echo "closed: exit code 0"
