@@ -45,15 +45,16 @@ echo "== install $deb and start it under Xvfb"
 installed=1
 dpkg -s attrazione | grep -q '^Status: install ok installed' || { echo "the package did not install" >&2; exit 1; }
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+# -displayfd: the server takes a free display number and writes it out once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true; cleanup' EXIT
-for _ in $(seq 50); do
-  xdpyinfo -display "$display" >/dev/null 2>&1 && break
+for _ in $(seq 100); do
+  [ -s "$scratch/display" ] && break
   sleep 0.1
 done
-export DISPLAY=$display
+[ -s "$scratch/display" ] || { echo "Xvfb did not start" >&2; cat "$scratch/xvfb.log" >&2; exit 1; }
+export DISPLAY=:$(cat "$scratch/display")
 
 /usr/bin/attrazione >"$scratch/app.log" 2>&1 &
 pid=$!
