@@ -50,6 +50,8 @@ QPushButton* make_button(const char* name, const char* text, QRect box, QWidget*
     button->setObjectName(QLatin1String(name));
     button->setGeometry(box);
     button->setAutoDefault(false);
+    // Opaque, corners included: the canvas beneath need not be repainted where a button covers it.
+    button->setAutoFillBackground(true);
     return button;
 }
 
@@ -128,6 +130,11 @@ void MainWindow::lay_out_controls()
     m_check2->setObjectName(QStringLiteral("Check2"));
     m_check2->setGeometry(16, 224, 121, 41);
     m_check2->setChecked(true);
+    // Labels lie beneath the fields and boxes, whatever their order: "N° stelle" reaches under Text3.
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{m_text1, m_text2, m_text3, m_text4, m_text5, m_check1, m_check2}) {
+        control->raise();
+    }
 
     m_cmdOrbit = make_button("cmdOrbit", "INIZIO", {952, 272, 49, 25}, this);
     m_command3 = make_button("Command3", "Chiudi Opzioni", {856, 272, 97, 25}, this);
@@ -175,7 +182,7 @@ void MainWindow::on_load()
     centre_on_screen();
     show();
     hide_bodies(m_shapes);
-    m_canvas->update();
+    m_canvas->refresh();
 
     // One interval back, so the first check is due at once whatever the count: left at 0, a negative
     // count (uptime past 2^31 ms) would look 24 days early to the wrap-safe test.
@@ -198,7 +205,7 @@ void MainWindow::run_due_frame()
         if (m_world.simulating) {
             muovi_asteroidi(m_world, m_shapes);
         }
-        m_canvas->update();
+        m_canvas->refresh();
     }
     emit frameBegan();
 }
@@ -206,13 +213,17 @@ void MainWindow::run_due_frame()
 void MainWindow::dispatch_events()
 {
     const int32_t untilDue = FRAME_MS - platform::ticks_between(m_world.lastTick, m_clock.tick_count());
-    if (untilDue > 0) {
-        // Sleep until an event arrives or the next frame is due, instead of polling the clock.
-        m_frameDue->start(untilDue);
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    } else {
+    if (untilDue <= 0 && m_world.simulating) {
         // Late: run what is pending and go straight on to the next frame.
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+    } else {
+        // Sleep until an event arrives or the next frame is due, instead of polling the clock. Before
+        // the first start a due frame only records the tick, which nothing reads before the start sets
+        // it anew, so only events wake the loop then.
+        if (m_world.simulating) {
+            m_frameDue->start(untilDue);
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     // Outside exec() nothing else would carry out deleteLater().
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -242,7 +253,7 @@ void MainWindow::on_cmdOrbit_clicked()
     m_frame1->hide();
     m_minSpeed = options.minSpeed;
     start_scenario(m_world, m_shapes, options, m_clock.tick_count(), m_random);
-    m_canvas->update();
+    m_canvas->refresh();
 }
 
 void MainWindow::show_option_error(const OptionError& error)
@@ -302,7 +313,7 @@ void MainWindow::on_Command1_clicked()
     zoom(m_world, m_shapes, m_scale, Zoom::Out);
     ++m_zoomLevel;
     update_zoom_buttons();
-    m_canvas->update();
+    m_canvas->refresh();
 }
 
 void MainWindow::on_Command2_clicked()
@@ -313,7 +324,7 @@ void MainWindow::on_Command2_clicked()
     zoom(m_world, m_shapes, m_scale, Zoom::In);
     --m_zoomLevel;
     update_zoom_buttons();
-    m_canvas->update();
+    m_canvas->refresh();
 }
 
 void MainWindow::update_zoom_buttons()
@@ -331,6 +342,6 @@ void MainWindow::on_tastiera_timeout()
     keys.up = m_keys->query(platform::VK_UP) != 0;
     if (keys.right || keys.left || keys.down || keys.up) {
         pan_tick(m_world, m_shapes, keys);
-        m_canvas->update();
+        m_canvas->refresh();
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QPaintDevice>
 #include <QPainter>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -13,16 +14,11 @@ QColor to_qcolor(Rgb rgb)
 
 namespace {
 
-/// Snaps a widget-pixel coordinate to the device pixel grid.
-double snap(double value, qreal ratio)
-{
-    return std::round(value * ratio) / ratio;
-}
+constexpr qsizetype CACHE_BYTES = qsizetype{8} * 1024 * 1024;
 
-/// A disc filling `box` (widget pixels), its outline inside the box as the window's circle shapes draw it.
-void draw_disc(QPainter& painter, const ShapeRecord& shape, QRectF box)
+/// A disc filling `box`, its outline inside the box as the window's circle shapes draw it.
+void draw_disc(QPainter& painter, const ShapeRecord& shape, QRectF box, double pen)
 {
-    const double pen = shape.borderWidth;
     painter.setRenderHint(QPainter::Antialiasing, true);
     if (box.width() <= 2 * pen || box.height() <= 2 * pen) {
         // Too small for an outline and an inside: all outline.
@@ -42,37 +38,48 @@ bool finite_box(const ShapeRecord& shape)
            std::isfinite(shape.height);
 }
 
-/// A body's box in widget pixels, never smaller than one pixel so that a body zoomed far out stays a dot.
-QRectF body_box(const ShapeRecord& shape, double sx, double sy)
+/// A body's box in the pixels of the mapping (`sx`, `sy` per logical unit), never smaller than
+/// `least` pixels, so that a body zoomed far out stays a dot.
+QRectF body_box(const ShapeRecord& shape, double sx, double sy, double least)
 {
-    const double width = std::max(1.0, std::fabs(shape.width * sx));
-    const double height = std::max(1.0, std::fabs(shape.height * sy));
+    const double width = std::max(least, std::fabs(shape.width * sx));
+    const double height = std::max(least, std::fabs(shape.height * sy));
     const double centreX = (shape.left + shape.width / 2.0) * sx;
     const double centreY = (shape.top + shape.height / 2.0) * sy;
     return {centreX - width / 2, centreY - height / 2, width, height};
 }
 
+/// Whether a body is drawn at all, and where, in the pixels of the mapping.
+bool drawn_box(const ShapeRecord& shape, double sx, double sy, double least, QRectF area, double pen,
+               QRectF& box)
+{
+    if (!shape.visible || !finite_box(shape)) {
+        return false;
+    }
+    box = body_box(shape, sx, sy, least);
+    const double margin = pen + 1;
+    return box.intersects(area.adjusted(-margin, -margin, margin, margin));
+}
+
+/// In device pixels throughout: `ratio` device pixels per widget pixel.
 void paint_bodies(QPainter& painter, const ShapeRecord* first, int count, QRectF area, double sx, double sy,
                   qreal ratio, DiscCache& cache)
 {
     for (int i = 0; i < count; ++i) {
         const ShapeRecord& shape = first[i];
-        if (!shape.visible || !finite_box(shape)) {
+        const double pen = shape.borderWidth * ratio;
+        QRectF box;
+        if (!drawn_box(shape, sx, sy, ratio, area, pen, box)) {
             continue;
         }
-        const QRectF box = body_box(shape, sx, sy);
-        const double margin = shape.borderWidth + 1;
-        if (!box.intersects(area.adjusted(-margin, -margin, margin, margin))) {
-            continue;
-        }
-        const double deviceWidth = box.width() * ratio;
-        const double deviceHeight = box.height() * ratio;
-        if (deviceWidth <= DiscCache::MAX_CACHED_SIDE && deviceHeight <= DiscCache::MAX_CACHED_SIDE) {
-            const QImage& image = cache.disc(shape, deviceWidth, deviceHeight, ratio);
-            const double pad = DiscCache::PADDING / ratio;
-            painter.drawImage(QPointF(snap(box.x() - pad, ratio), snap(box.y() - pad, ratio)), image);
+        if (box.width() <= DiscCache::MAX_CACHED_SIDE && box.height() <= DiscCache::MAX_CACHED_SIDE) {
+            const QImage& image = cache.disc(shape, box.width(), box.height(), pen);
+            // Whole device pixels: a straight copy, no resampling.
+            const QPoint corner(static_cast<int>(std::lround(box.x())) - DiscCache::PADDING,
+                                static_cast<int>(std::lround(box.y())) - DiscCache::PADDING);
+            painter.drawImage(corner, image);
         } else {
-            draw_disc(painter, shape, box);
+            draw_disc(painter, shape, box, pen);
         }
     }
 }
@@ -83,13 +90,13 @@ void paint_border(QPainter& painter, const ShapeRecord& bordo, QRectF area, doub
     if (!bordo.visible || !finite_box(bordo)) {
         return;
     }
-    const double pen = bordo.borderWidth;
+    const double pen = bordo.borderWidth * ratio;
     const double reach = pen + 1;
     auto clamp_x = [&](double x) {
-        return std::clamp(snap(x, ratio), area.left() - reach, area.right() + reach);
+        return std::clamp(std::round(x), area.left() - reach, area.right() + reach);
     };
     auto clamp_y = [&](double y) {
-        return std::clamp(snap(y, ratio), area.top() - reach, area.bottom() + reach);
+        return std::clamp(std::round(y), area.top() - reach, area.bottom() + reach);
     };
     // A negative size (negative universe) extends the box up and to the left of its corner.
     const double x0 = clamp_x(std::min(bordo.left * sx, (bordo.left + bordo.width) * sx));
@@ -111,49 +118,80 @@ void paint_border(QPainter& painter, const ShapeRecord& bordo, QRectF area, doub
 
 }  // namespace
 
-const QImage& DiscCache::disc(const ShapeRecord& shape, double deviceWidth, double deviceHeight, qreal ratio)
+const QImage& DiscCache::disc(const ShapeRecord& shape, double deviceWidth, double deviceHeight,
+                              double penPixels)
 {
     const Key key{static_cast<int>(std::lround(deviceWidth * 4)),
                   static_cast<int>(std::lround(deviceHeight * 4)),
                   to_qcolor(shape.backColor).rgb(),
                   to_qcolor(shape.borderColor).rgb(),
                   shape.opaque,
-                  shape.borderWidth,
-                  static_cast<int>(std::lround(ratio * 100))};
-    auto found = m_images.constFind(key);
-    if (found != m_images.cend()) {
-        return *found;
-    }
-    // Zooming through many levels leaves sizes that are never drawn again; start afresh past a bound.
-    if (m_images.size() >= 512) {
-        m_images.clear();
+                  static_cast<int>(std::lround(penPixels * 4))};
+    auto found = m_images.find(key);
+    if (found != m_images.end()) {
+        found->usedIn = m_generation;
+        return found->image;
     }
     const double width = key.quarterWidth / 4.0;
     const double height = key.quarterHeight / 4.0;
     QImage image(static_cast<int>(std::ceil(width)) + 2 * PADDING,
                  static_cast<int>(std::ceil(height)) + 2 * PADDING, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
-        draw_disc(painter, shape, QRectF(PADDING / ratio, PADDING / ratio, width / ratio, height / ratio));
+        draw_disc(painter, shape, QRectF(PADDING, PADDING, width, height), key.quarterPen / 4.0);
     }
-    return *m_images.insert(key, image);
+    m_bytes += image.sizeInBytes();
+    return m_images.insert(key, Entry{image, m_generation})->image;
+}
+
+void DiscCache::end_paint()
+{
+    if (m_bytes <= CACHE_BYTES) {
+        return;
+    }
+    for (auto entry = m_images.begin(); entry != m_images.end();) {
+        if (entry->usedIn != m_generation) {
+            m_bytes -= entry->image.sizeInBytes();
+            entry = m_images.erase(entry);
+        } else {
+            ++entry;
+        }
+    }
 }
 
 void paint_scene(QPainter& painter, QSizeF area, const ShapePools& shapes, const LogicalScale& scale,
                  DiscCache& cache)
 {
-    const QRectF bounds(QPointF(0, 0), area);
+    const qreal ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+    painter.save();
+    // Undo the painter's own scaling by the pixel ratio: from here on, coordinates are device pixels.
+    painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio), true);
+    const QRectF bounds(0, 0, area.width() * ratio, area.height() * ratio);
     painter.fillRect(bounds, Qt::black);
+    const double sx = bounds.width() / scale.width;
+    const double sy = bounds.height() / scale.height;
+    if (std::isfinite(sx) && std::isfinite(sy)) {
+        cache.begin_paint();
+        paint_border(painter, shapes.bordo, bounds, sx, sy, ratio);
+        paint_bodies(painter, shapes.star + 1, STAR_SHAPES, bounds, sx, sy, ratio, cache);
+        paint_bodies(painter, shapes.asteroid + 1, ASTEROID_SHAPES, bounds, sx, sy, ratio, cache);
+        cache.end_paint();
+    }
+    painter.restore();
+}
+
+QRect painted_extent(const ShapeRecord& shape, const LogicalScale& scale, QSizeF area)
+{
     const double sx = area.width() / scale.width;
     const double sy = area.height() / scale.height;
-    if (!std::isfinite(sx) || !std::isfinite(sy)) {
-        return;
+    const double pen = shape.borderWidth;
+    QRectF box;
+    if (!std::isfinite(sx) || !std::isfinite(sy) ||
+        !drawn_box(shape, sx, sy, 1.0, QRectF(QPointF(0, 0), area), pen, box)) {
+        return {};
     }
-    const qreal ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
-
-    paint_border(painter, shapes.bordo, bounds, sx, sy, ratio);
-    paint_bodies(painter, shapes.star + 1, STAR_SHAPES, bounds, sx, sy, ratio, cache);
-    paint_bodies(painter, shapes.asteroid + 1, ASTEROID_SHAPES, bounds, sx, sy, ratio, cache);
+    // Snapping to device pixels, the image padding and antialiasing stay within two pixels more.
+    const QRectF reach = box.adjusted(-pen - 2, -pen - 2, pen + 2, pen + 2) & QRectF(QPointF(0, 0), area);
+    return reach.toAlignedRect();
 }

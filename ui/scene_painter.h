@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QHash>
 #include <QImage>
+#include <QRect>
 #include <QSizeF>
 
 class QPainter;
@@ -15,12 +16,18 @@ class DiscCache {
   public:
     /// Discs wider or taller than this many device pixels are drawn directly: a star zoomed in far is
     /// thousands of pixels wide and would only fill the cache with pictures drawn once.
-    static constexpr double MAX_CACHED_SIDE = 128;
-
-    /// The disc image for `shape` at `deviceWidth` x `deviceHeight` device pixels, its top-left corner
-    /// `PADDING` device pixels outside the shape's box (antialiased edges may spill that far).
-    const QImage& disc(const ShapeRecord& shape, double deviceWidth, double deviceHeight, qreal ratio);
+    static constexpr double MAX_CACHED_SIDE = 256;
+    /// Device pixels around the box in every image, for the antialiased edge.
     static constexpr int PADDING = 1;
+
+    /// The disc for `shape` at `deviceWidth` x `deviceHeight` device pixels (sizes kept to a quarter
+    /// pixel), its outline `penPixels` device pixels wide; the box starts PADDING pixels in.
+    const QImage& disc(const ShapeRecord& shape, double deviceWidth, double deviceHeight, double penPixels);
+
+    /// Call around each paint: images not used by a paint are dropped once the cache grows large, so
+    /// that sizes left behind by zooming do not pile up.
+    void begin_paint() { ++m_generation; }
+    void end_paint();
 
     qsizetype size() const { return m_images.size(); }
 
@@ -31,22 +38,32 @@ class DiscCache {
         QRgb back;
         QRgb border;
         bool opaque;
-        int borderWidth;
-        int ratioPercent;
+        int quarterPen;
         friend bool operator==(const Key&, const Key&) = default;
         friend size_t qHash(const Key& key, size_t seed = 0)
         {
             return qHashMulti(seed, key.quarterWidth, key.quarterHeight, key.back, key.border, key.opaque,
-                              key.borderWidth, key.ratioPercent);
+                              key.quarterPen);
         }
     };
-    QHash<Key, QImage> m_images;
+    struct Entry {
+        QImage image;
+        quint64 usedIn = 0;  ///< the paint that last drew it
+    };
+    QHash<Key, Entry> m_images;
+    qsizetype m_bytes = 0;
+    quint64 m_generation = 0;
 };
 
-/// Paints black, then the border, then the stars, then the asteroids onto an area of `area` pixels
-/// (widget pixels, not device pixels), mapping the logical scale onto it from its top-left corner.
-/// Outline widths stay in widget pixels at any zoom; hidden shapes and non-finite boxes are skipped.
+/// Paints black, then the border, then the stars, then the asteroids onto an area of `area` widget
+/// pixels from its top-left corner, mapping the logical scale onto it. Works in device pixels, so
+/// outlines stay `borderWidth` widget pixels wide at any zoom and discs stay sharp at any pixel ratio.
+/// Hidden shapes and non-finite boxes are skipped.
 void paint_scene(QPainter& painter, QSizeF area, const ShapePools& shapes, const LogicalScale& scale,
                  DiscCache& cache);
+
+/// The widget pixels that painting a body's shape may touch, or an empty rectangle when it is not
+/// drawn (hidden, non-finite, outside the area). A canvas repaints old and new extents of what moved.
+QRect painted_extent(const ShapeRecord& shape, const LogicalScale& scale, QSizeF area);
 
 QColor to_qcolor(Rgb rgb);

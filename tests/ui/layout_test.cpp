@@ -112,6 +112,24 @@ TEST_F(LayoutTest, WindowIsFixedBlackAndCaptioned)
     EXPECT_EQ(picture.pixel(500, 350) & 0xffffffu, 0u);
 }
 
+TEST_F(LayoutTest, FieldsBoxesAndButtonsTakeTheClicksOverTheirWholeBox)
+{
+    // Labels reach under some fields ("N\u00B0 stelle" under Text3): the field must be the one on top.
+    for (const LaidOut& laidOut : LAYOUT) {
+        QWidget* widget = control(laidOut.name);
+        if (qobject_cast<QLabel*>(widget) != nullptr || qobject_cast<QGroupBox*>(widget) != nullptr ||
+            !laidOut.visible) {
+            continue;
+        }
+        SCOPED_TRACE(laidOut.name);
+        const QRect inWindow(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+        for (const QPoint point :
+             {inWindow.center(), inWindow.topLeft() + QPoint(2, 2), inWindow.bottomRight() - QPoint(2, 2)}) {
+            EXPECT_EQ(window.childAt(point), widget) << "at " << point.x() << "," << point.y();
+        }
+    }
+}
+
 TEST_F(LayoutTest, CheckBoxesAndTimerStartAsLaidOut)
 {
     auto* check1 = control<QCheckBox>("Check1");

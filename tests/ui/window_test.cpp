@@ -4,12 +4,14 @@
 #include "platform/key_state.h"
 #include "sim/options.h"
 #include "sim/shapes.h"
+#include "tests/support/state_hash.h"
 #include "ui/main_window.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -17,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <ostream>
 #include <variant>
 
@@ -127,11 +128,9 @@ TEST(Panel, OptionsThenCloseChangesOnlyTheFourControls)
 {
     WindowDriver driver;
     start_default(driver);
-    auto world = std::make_shared<WorldState>();
-    auto shapes = std::make_shared<ShapePools>();
+    uint64_t before = 0;
     driver.then([&] {
-        std::memcpy(world.get(), &driver.window().world(), sizeof(WorldState));
-        std::memcpy(shapes.get(), &driver.window().shapes(), sizeof(ShapePools));
+        before = fixtures::hash_state(driver.window().world(), driver.window().shapes());
         driver.click("opz");
     });
     driver.then([&] {
@@ -147,8 +146,7 @@ TEST(Panel, OptionsThenCloseChangesOnlyTheFourControls)
         EXPECT_FALSE(visible(driver, "Command3"));
         EXPECT_TRUE(visible(driver, "opz"));
         // No frame ran in between: the state is exactly as it was.
-        EXPECT_EQ(std::memcmp(world.get(), &driver.window().world(), sizeof(WorldState)), 0);
-        EXPECT_EQ(std::memcmp(shapes.get(), &driver.window().shapes(), sizeof(ShapePools)), 0);
+        EXPECT_EQ(fixtures::hash_state(driver.window().world(), driver.window().shapes()), before);
     });
     driver.run();
 }
@@ -411,6 +409,67 @@ INSTANTIATE_TEST_SUITE_P(
                 0, 0}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
+/// What the window shows, as its backing store holds it after the partial repaints of every frame.
+QImage on_screen(WindowDriver& driver)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    QWindow* window = driver.window().windowHandle();
+    return window->screen()
+        ->grabWindow(driver.window().winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+/// Pixels where the picture on the screen differs from one painted afresh.
+int stale_pixels(WindowDriver& driver)
+{
+    const QImage screen = on_screen(driver);
+    const QImage fresh = driver.window().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (screen.size() != fresh.size()) {
+        ADD_FAILURE() << "screen " << screen.width() << "x" << screen.height();
+        return -1;
+    }
+    int stale = 0;
+    for (int y = 0; y < fresh.height(); ++y) {
+        for (int x = 0; x < fresh.width(); ++x) {
+            stale += screen.pixel(x, y) != fresh.pixel(x, y);
+        }
+    }
+    return stale;
+}
+
+TEST(Canvas, RepaintingOnlyWhatMovedLeavesNoTrails)
+{
+    WindowDriver driver;
+    start_default(driver);
+    for (int round = 0; round < 4; ++round) {
+        // Frames move the asteroids and capture some (hidden, so erased); then a pan, a zoom, the panel.
+        for (int frame = 0; frame < 8; ++frame) {
+            driver.next_frame();
+        }
+        driver.then(
+            [&, round] { EXPECT_EQ(stale_pixels(driver), 0) << "after the frames of round " << round; });
+        driver.then([&, round] {
+            if (round == 1) {
+                press(driver, Qt::Key_Up);
+                release(driver, Qt::Key_Up);
+            } else if (round == 2) {
+                driver.click("Command1");
+            } else {
+                driver.click("opz");
+            }
+        });
+        driver.wait_until([&] { return driver.window().world().viewY != 0 || driver.frames() > 0; });
+        driver.next_frame();
+        driver.then(
+            [&, round] { EXPECT_EQ(stale_pixels(driver), 0) << "after the change of round " << round; });
+    }
+    driver.then([&] { driver.click("Command3"); });
+    driver.next_frame();
+    driver.then([&] { EXPECT_EQ(stale_pixels(driver), 0) << "after closing the panel"; });
+    driver.run();
+}
+
 struct BadOption {
     const char* field;
     const char* text;
@@ -429,11 +488,13 @@ TEST_P(RejectedStart, ShowsTheMessageFocusesTheFieldAndChangesNothingElse)
     const BadOption bad = GetParam();
     WindowDriver driver;
     start_default(driver);
-    auto before = std::make_shared<WorldState>();
+    uint64_t before = 0;
+    float asteroidX = 0;
     driver.then([&] {
         driver.click("opz");
         driver.control<QLineEdit>(bad.field)->setText(QString::fromUtf8(bad.text));
-        std::memcpy(before.get(), &driver.window().world(), sizeof(WorldState));
+        before = fixtures::hash_state(driver.window().world(), driver.window().shapes());
+        asteroidX = driver.window().world().astX[1];
         driver.click("cmdOrbit");
     });
     driver.then([&] {
@@ -460,13 +521,13 @@ TEST_P(RejectedStart, ShowsTheMessageFocusesTheFieldAndChangesNothingElse)
         EXPECT_EQ(driver.window().focusWidget(), field);
         EXPECT_EQ(field->selectedText(), QString::fromUtf8(bad.text));
         // Nothing else changed.
-        EXPECT_EQ(std::memcmp(before.get(), &world, sizeof(WorldState)), 0);
+        EXPECT_EQ(fixtures::hash_state(world, driver.window().shapes()), before);
     });
     // The running scenario runs on.
     driver.next_frame();
     driver.then([&] {
         EXPECT_TRUE(driver.window().world().simulating);
-        EXPECT_NE(driver.window().world().astX[1], before->astX[1]);
+        EXPECT_NE(driver.window().world().astX[1], asteroidX);
         // Put right, the start goes ahead and the message goes away.
         driver.control<QLineEdit>(bad.field)->setText(QString::fromUtf8(bad.fix));
         driver.click("cmdOrbit");
