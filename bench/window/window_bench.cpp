@@ -1,0 +1,239 @@
+// The real window under an X server, measured from inside: process CPU over a run, intervals between
+// frames, paint time per frame on the screen and into images at pixel ratio 1 and 2, time from launch to
+// the first painted picture, peak memory. Figures are printed, not judged.
+// Usage: window_bench [--idle] [--seconds S] [--launched-at NS]
+//   --idle          start no scenario: the window waits with its panel open
+//   --launched-at   CLOCK_REALTIME in ns just before the program was started (run.sh passes it)
+// Run it through run.sh, which gives it an Xvfb of its own.
+
+#include "platform/clock.h"
+#include "sim/shapes.h"
+#include "ui/default_font.h"
+#include "ui/main_window.h"
+#include "ui/scene_painter.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double cpu_seconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+long peak_kib()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+long long realtime_ns()
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+double milliseconds(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+/// The value below which `share` of the sorted samples lie.
+double quantile(std::vector<double> samples, double share)
+{
+    if (samples.empty()) {
+        return 0;
+    }
+    std::sort(samples.begin(), samples.end());
+    const auto index = static_cast<size_t>(std::lround(share * static_cast<double>(samples.size() - 1)));
+    return samples[std::min(index, samples.size() - 1)];
+}
+
+/// Times every paint of the canvas on the screen by running it from here.
+class PaintTimer final : public QObject {
+  public:
+    std::vector<double> milliseconds_;
+    std::vector<Clock::time_point> at;
+    long long firstPaintNs = 0;
+    bool recording = false;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || m_inside) {
+            return false;
+        }
+        if (firstPaintNs == 0) {
+            firstPaintNs = realtime_ns();
+        }
+        m_inside = true;
+        const auto start = Clock::now();
+        watched->event(event);
+        const auto took = Clock::now() - start;
+        m_inside = false;
+        if (recording) {
+            milliseconds_.push_back(milliseconds(took));
+            at.push_back(start);
+        }
+        return true;
+    }
+
+  private:
+    bool m_inside = false;
+};
+
+/// Paint time of one frame's picture into an image at `ratio`, the cache warmed by a first paint.
+std::vector<double> paint_into_image(const ShapePools& shapes, const LogicalScale& scale, qreal ratio,
+                                     int times)
+{
+    QImage image(static_cast<int>(1000 * ratio), static_cast<int>(700 * ratio), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    DiscCache cache;
+    std::vector<double> took;
+    for (int i = 0; i <= times; ++i) {
+        QPainter painter(&image);
+        const auto start = Clock::now();
+        paint_scene(painter, QSizeF(1000, 700), shapes, scale, cache);
+        painter.end();
+        if (i > 0) {
+            took.push_back(milliseconds(Clock::now() - start));
+        }
+    }
+    return took;
+}
+
+int visible_count(const ShapeRecord* first, int count)
+{
+    return static_cast<int>(
+        std::count_if(first, first + count, [](const ShapeRecord& s) { return s.visible; }));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    bool idle = false;
+    double seconds = 10;
+    long long launchedAt = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--idle") == 0) {
+            idle = true;
+        } else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
+            seconds = std::atof(argv[++i]);
+        } else if (std::strcmp(argv[i], "--launched-at") == 0 && i + 1 < argc) {
+            launchedAt = std::atoll(argv[++i]);
+        }
+    }
+
+    QApplication app(argc, argv);
+    apply_default_font();
+    platform::SystemClock clock;
+    MainWindow window(clock);
+    PaintTimer paints;
+    auto* canvas = window.findChild<QWidget*>(QStringLiteral("canvas"));
+    canvas->installEventFilter(&paints);
+
+    std::vector<Clock::time_point> frameStarts;
+    QObject::connect(&window, &MainWindow::frameBegan, [&] {
+        if (window.world().simulating) {
+            frameStarts.push_back(Clock::now());
+        }
+    });
+
+    auto snapshot = std::make_unique<ShapePools>();
+    LogicalScale snapshotScale;
+    double cpuAtStart = 0;
+    Clock::time_point wallAtStart;
+    long peakAtEnd = 0;
+
+    // Once the window is up: start (or not), then measure for `seconds`, then close.
+    QTimer::singleShot(500, &window, [&] {
+        if (!idle) {
+            window.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("360"));
+            window.findChild<QLineEdit*>(QStringLiteral("Text3"))->setText(QStringLiteral("35"));
+            window.findChild<QPushButton*>(QStringLiteral("cmdOrbit"))->click();
+        }
+        // The first frame of the scenario places every asteroid: keep that picture for the image paints.
+        QTimer::singleShot(60, &window, [&] {
+            *snapshot = window.shapes();
+            snapshotScale = window.scale();
+            paints.recording = true;
+            frameStarts.clear();
+            cpuAtStart = cpu_seconds();
+            wallAtStart = Clock::now();
+            QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, &window, [&] {
+                peakAtEnd = peak_kib();
+                window.close();
+            });
+        });
+    });
+    window.on_load();
+
+    const double wall = std::chrono::duration<double>(Clock::now() - wallAtStart).count();
+    const double cpu = cpu_seconds() - cpuAtStart;
+    std::vector<double> intervals;
+    for (size_t i = 1; i < frameStarts.size(); ++i) {
+        intervals.push_back(milliseconds(frameStarts[i] - frameStarts[i - 1]));
+    }
+
+    std::printf("scenario: %s\n", idle ? "none (panel open, nothing started)" : "360 asteroids, 35 stars");
+    std::printf("device pixel ratio: %.1f\n", window.devicePixelRatioF());
+    if (launchedAt != 0 && paints.firstPaintNs != 0) {
+        std::printf("launch to first painted window: %.1f ms\n",
+                    static_cast<double>(paints.firstPaintNs - launchedAt) / 1e6);
+    }
+    std::printf("process CPU over %.1f s: %.2f%% of one core\n", wall, 100 * cpu / wall);
+    std::printf("peak memory (ru_maxrss): %.1f MB\n", static_cast<double>(peakAtEnd) / 1024);
+    if (!idle) {
+        std::printf("frames: %zu, intervals median %.2f ms, p99 %.2f ms, max %.2f ms\n", frameStarts.size(),
+                    quantile(intervals, 0.5), quantile(intervals, 0.99),
+                    intervals.empty() ? 0.0 : *std::max_element(intervals.begin(), intervals.end()));
+        // Only what changed is repainted: busy while many asteroids fly, idle once most are captured.
+        std::vector<double> firstSecond;
+        for (size_t i = 0; i < paints.at.size(); ++i) {
+            if (paints.at[i] - wallAtStart < std::chrono::seconds(1)) {
+                firstSecond.push_back(paints.milliseconds_[i]);
+            }
+        }
+        std::printf(
+            "on-screen paint per frame (what changed): median %.3f ms, p99 %.3f ms over %zu paints;"
+            " first second: median %.3f ms, p99 %.3f ms over %zu\n",
+            quantile(paints.milliseconds_, 0.5), quantile(paints.milliseconds_, 0.99),
+            paints.milliseconds_.size(), quantile(firstSecond, 0.5), quantile(firstSecond, 0.99),
+            firstSecond.size());
+        std::printf("picture of the first frame: %d stars, %d asteroids shown\n",
+                    visible_count(snapshot->star + 1, STAR_SHAPES),
+                    visible_count(snapshot->asteroid + 1, ASTEROID_SHAPES));
+        for (const qreal ratio : {1.0, 2.0}) {
+            const std::vector<double> took = paint_into_image(*snapshot, snapshotScale, ratio, 400);
+            std::printf(
+                "whole picture of the first frame into an image at ratio %.0f: median %.3f ms, p99 %.3f ms\n",
+                ratio, quantile(took, 0.5), quantile(took, 0.99));
+        }
+    }
+    return 0;
+}
