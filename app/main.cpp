@@ -15,6 +15,8 @@ int main(int argc, char** argv)
         icon.addFile(QStringLiteral(":/icons/attrazione-%1.png").arg(side), QSize(side, side));
     }
     QApplication::setWindowIcon(icon);
+    // On Wayland the compositor finds the installed desktop entry, and so the icon, by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.attrazione.attrazione"));
 
     platform::SystemClock clock;
     MainWindow window(clock);

@@ -61,7 +61,11 @@ top=$(geometry 'Absolute upper-left Y')
 hints=$(xprop -id "$window" WM_NORMAL_HINTS)
 grep -q 'minimum size: 1000 by 700' <<<"$hints" && grep -q 'maximum size: 1000 by 700' <<<"$hints" ||
   fail "the window can be resized: $hints"
-echo "window $window: 1000 x 700 at $left,$top"
+icons=$(xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
+for side in 16 32 48; do
+  grep -q "Icon ($side x $side)" <<<"$icons" || fail "no $side-pixel icon on the window: $icons"
+done
+echo "window $window: 1000 x 700 at $left,$top, icons $icons"
 
 # Pixels of the client area in a screenshot of the whole screen.
 shoot() { import -window root "$work/$1.png"; }
