@@ -7,8 +7,13 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build/release}
 seconds=${SECONDS_PER_RUN:-10}
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake --preset release -DATTRAZIONE_BUILD_TESTS=OFF >/dev/null
+# Needs Xvfb, xdotool and ImageMagick: scripts/install-deps.sh test
+if [ -f "$build/CMakeCache.txt" ]; then
+  cmake -S . -B "$build" -DATTRAZIONE_BUILD_BENCH=ON >/dev/null
+elif [ "$build" = build/release ]; then
+  cmake --preset release -DATTRAZIONE_BUILD_TESTS=OFF -DATTRAZIONE_BUILD_BENCH=ON >/dev/null
+else
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DATTRAZIONE_BUILD_TESTS=OFF >/dev/null
 fi
 cmake --build "$build" -j4 --target window_bench attrazione >/dev/null
 bench=$build/bench/window/window_bench
