@@ -8,7 +8,8 @@ int32_t SystemClock::tick_count()
 {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    const uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+    const uint64_t ms =
+        static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
     // Keep the low 32 bits and read them as signed, as the count of a 32-bit system clock would be.
     return static_cast<int32_t>(static_cast<uint32_t>(ms));
 }

@@ -15,7 +15,7 @@ inline constexpr int VK_DOWN = 40;
 /// The asynchronous key-state query: not zero while the key is held, or when it was pressed since the
 /// previous query for that key.
 class KeyState {
-public:
+  public:
     virtual ~KeyState() = default;
     virtual int16_t query(int virtualKey) = 0;
 };
@@ -23,13 +23,13 @@ public:
 /// Key state kept from the application's own key events, for where the whole keyboard cannot be read
 /// (Wayland, offscreen). Auto-repeat is ignored; losing the focus forgets every held key.
 class TrackedKeyState final : public KeyState {
-public:
+  public:
     int16_t query(int virtualKey) override;
     void key_pressed(int virtualKey, bool autoRepeat);
     void key_released(int virtualKey, bool autoRepeat);
     void focus_lost();
 
-private:
+  private:
     struct Key {
         bool held = false;
         bool pressedSinceQuery = false;

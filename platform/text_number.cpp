@@ -2,9 +2,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <system_error>
 #include <limits>
 #include <string>
+#include <system_error>
 
 namespace platform {
 

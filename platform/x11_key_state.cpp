@@ -10,7 +10,7 @@ namespace {
 /// Reads the server's whole keymap, so keys count whichever window has the focus. A press and release
 /// that both fall between two queries cannot be seen this way; that is the price of a polled keymap.
 class X11KeyState final : public KeyState {
-public:
+  public:
     explicit X11KeyState(Display* display) : m_display(display) {}
     ~X11KeyState() override { XCloseDisplay(m_display); }
     X11KeyState(const X11KeyState&) = delete;
@@ -26,25 +26,38 @@ public:
         if (code == 0) {
             return 0;
         }
-        char keys[32] = {};
-        XQueryKeymap(m_display, keys);
-        const bool held = (static_cast<unsigned char>(keys[code / 8]) >> (code % 8)) & 1u;
+        // The panning timer asks for four keys in a row: one round trip to the server serves them all.
+        // A key asked for again means a new tick, so the keymap is read afresh.
+        const uint32_t bit = 1u << (virtualKey & 31);
+        if ((m_askedSinceRead & bit) != 0 || m_askedSinceRead == 0) {
+            XQueryKeymap(m_display, m_keymap);
+            m_askedSinceRead = 0;
+        }
+        m_askedSinceRead |= bit;
+        const bool held = (static_cast<unsigned char>(m_keymap[code / 8]) >> (code % 8)) & 1u;
         return held ? static_cast<int16_t>(0x8000u) : int16_t{0};
     }
 
-private:
+  private:
     static KeySym keysym_for(int virtualKey)
     {
         switch (virtualKey) {
-            case VK_LEFT: return XK_Left;
-            case VK_UP: return XK_Up;
-            case VK_RIGHT: return XK_Right;
-            case VK_DOWN: return XK_Down;
-            default: return NoSymbol;
+            case VK_LEFT:
+                return XK_Left;
+            case VK_UP:
+                return XK_Up;
+            case VK_RIGHT:
+                return XK_Right;
+            case VK_DOWN:
+                return XK_Down;
+            default:
+                return NoSymbol;
         }
     }
 
     Display* m_display;
+    char m_keymap[32] = {};
+    uint32_t m_askedSinceRead = 0;  ///< bit (virtual key mod 32) for each key answered from m_keymap
 };
 
 }  // namespace

@@ -52,7 +52,8 @@ std::variant<Options, OptionError> validate_options(const OptionTexts& texts)
     } else {
         const auto fixed = text_to_int16(texts.strength);
         if (!fixed) {
-            return error(OptionField::Text2, "Gravita' stelle", "inserire un numero intero da -32768 a 32767.");
+            return error(OptionField::Text2, "Gravita' stelle",
+                         "inserire un numero intero da -32768 a 32767.");
         }
         options.strengthValue = *strength;
         options.fixedStrength = *fixed;
@@ -61,7 +62,8 @@ std::variant<Options, OptionError> validate_options(const OptionTexts& texts)
     const auto minSpeed = text_to_double(texts.minSpeed);
     // Up to 2 is added to it, and the sum must fit the single-precision live speed.
     if (!minSpeed || std::fabs(*minSpeed) + 2.0 > FLT_MAX) {
-        return error(OptionField::Text4, "Velocita' minima asteroidi", "inserire un numero, per esempio 3 o 2,5.");
+        return error(OptionField::Text4, "Velocita' minima asteroidi",
+                     "inserire un numero, per esempio 3 o 2,5.");
     }
     options.minSpeed = *minSpeed;
     return options;

@@ -146,7 +146,8 @@ void calcola_attrazione(WorldState& world, ShapePools& shapes, const RespawnRule
             const double heading = world.astHeading[a];
             world.astVx[a] = static_cast<float>(g * std::sin(bearing) + speed * std::sin(heading));
             world.astVy[a] = static_cast<float>(g * std::cos(bearing) + speed * std::cos(heading));
-            world.astSpeed[a] = static_cast<float>(std::sqrt(square(world.astVx[a]) + square(world.astVy[a])));
+            world.astSpeed[a] =
+                static_cast<float>(std::sqrt(square(world.astVx[a]) + square(world.astVy[a])));
             update_bearing(world.astHeading[a], world.astVx[a], world.astVy[a]);
         }
     }

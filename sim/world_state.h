@@ -3,12 +3,12 @@
 #include <cstdint>
 
 // Stars and asteroids are numbered from 1; element 0 of every table exists and is never used.
-inline constexpr int STAR_SLOTS = 1000;     ///< star table size, indices 0..999
-inline constexpr int ASTEROID_SLOTS = 901;  ///< asteroid table size, indices 0..900
-inline constexpr int STAR_SHAPES = 35;      ///< star shapes 1..35 exist (pool indices 0..35)
-inline constexpr int ASTEROID_SHAPES = 360; ///< asteroid shapes 1..360 exist (pool indices 0..360)
-inline constexpr int FRAME_MS = 25;         ///< a frame begins at most every 25 ms
-inline constexpr int PAN_STEP = 100;        ///< logical units per arrow-key tick
+inline constexpr int STAR_SLOTS = 1000;       ///< star table size, indices 0..999
+inline constexpr int ASTEROID_SLOTS = 901;    ///< asteroid table size, indices 0..900
+inline constexpr int STAR_SHAPES = 35;        ///< star shapes 1..35 exist (pool indices 0..35)
+inline constexpr int ASTEROID_SHAPES = 360;   ///< asteroid shapes 1..360 exist (pool indices 0..360)
+inline constexpr int FRAME_MS = 25;           ///< a frame begins at most every 25 ms
+inline constexpr int PAN_STEP = 100;          ///< logical units per arrow-key tick
 inline constexpr double PI_APPROX = 3.14159;  ///< deliberately not full pi: the results depend on it
 inline constexpr int UNIVERSE_WIDTH = 1000;   ///< world units at universeScale 1
 inline constexpr int UNIVERSE_HEIGHT = 700;
@@ -20,16 +20,16 @@ struct WorldState {
     int16_t starStrength[STAR_SLOTS];  ///< attraction: acceleration = strength / distance^2
     float starX[STAR_SLOTS];           ///< world position of the star's centre
     float starY[STAR_SLOTS];
-    float starDiameter[STAR_SLOTS];        ///< world units, whole numbers 30..99
-    float astDiameter[ASTEROID_SLOTS];     ///< 10 after a start, 5..9 after a respawn; centres the shape
-    float astStartX[ASTEROID_SLOTS];       ///< start values of the last start or respawn
+    float starDiameter[STAR_SLOTS];     ///< world units, whole numbers 30..99
+    float astDiameter[ASTEROID_SLOTS];  ///< 10 after a start, 5..9 after a respawn; centres the shape
+    float astStartX[ASTEROID_SLOTS];    ///< start values of the last start or respawn
     float astStartY[ASTEROID_SLOTS];
-    double astStartSpeed[ASTEROID_SLOTS];  ///< world units per motion pass
-    float astStartHeading[ASTEROID_SLOTS]; ///< whole radians 1..4
-    int32_t lastTick;                      ///< tick count (ms) at which the last frame began
-    float astHeading[ASTEROID_SLOTS];      ///< live heading, radians clockwise from up
-    float astSpeed[ASTEROID_SLOTS];        ///< live speed, world units per motion pass
-    float astX[ASTEROID_SLOTS];            ///< live position of the asteroid's centre
+    double astStartSpeed[ASTEROID_SLOTS];   ///< world units per motion pass
+    float astStartHeading[ASTEROID_SLOTS];  ///< whole radians 1..4
+    int32_t lastTick;                       ///< tick count (ms) at which the last frame began
+    float astHeading[ASTEROID_SLOTS];       ///< live heading, radians clockwise from up
+    float astSpeed[ASTEROID_SLOTS];         ///< live speed, world units per motion pass
+    float astX[ASTEROID_SLOTS];             ///< live position of the asteroid's centre
     float astY[ASTEROID_SLOTS];
     bool running;     ///< the frame loop goes on while true
     bool simulating;  ///< a scenario has been started; the passes run
