@@ -1,6 +1,5 @@
 #include "sim/options.h"
 
-#include <cfloat>
 #include <cmath>
 
 #include "platform/text_number.h"
@@ -60,10 +59,9 @@ std::variant<Options, OptionError> validate_options(const OptionTexts& texts)
     }
 
     const auto minSpeed = text_to_double(texts.minSpeed);
-    // Up to 2 is added to it, and the sum must fit the single-precision live speed.
-    if (!minSpeed || std::fabs(*minSpeed) + 2.0 > FLT_MAX) {
+    if (!minSpeed || std::fabs(*minSpeed) > MAX_MIN_SPEED) {
         return error(OptionField::Text4, "Velocita' minima asteroidi",
-                     "inserire un numero, per esempio 3 o 2,5.");
+                     "inserire un numero da -100000 a 100000, per esempio 3 o 2,5.");
     }
     options.minSpeed = *minSpeed;
     return options;

@@ -14,6 +14,11 @@ struct OptionTexts {
     bool proportional = true;       ///< Check2, "Gravita' proporzianale alla massa delle stelle"
 };
 
+/// The fastest minimum speed accepted, world units per motion pass. Far beyond any useful universe, yet
+/// low enough that positions stay finite in single precision for any realistic run (a speed near the
+/// float limit would overflow a position within a few frames).
+inline constexpr double MAX_MIN_SPEED = 100000;
+
 /// Option values that a start can use without overflowing anything.
 struct Options {
     int16_t universeScale = 1;     ///< -32..32: the border's 16-bit products stay in range
@@ -22,7 +27,7 @@ struct Options {
     bool proportional = true;      ///< strength = diameter x strengthValue / 50, else fixedStrength
     double strengthValue = 3000;   ///< Text2 as a double
     int16_t fixedStrength = 3000;  ///< Text2 as a 16-bit integer (used when not proportional)
-    double minSpeed = 3;           ///< Text4 as a double, world units per motion pass
+    double minSpeed = 3;           ///< Text4 as a double, world units per motion pass, |x| <= MAX_MIN_SPEED
 };
 
 enum class OptionField { Text1, Text2, Text3, Text4, Text5 };

@@ -110,8 +110,8 @@ TEST(ValidateOptions, AcceptsBoundaryValues)
         {OptionField::Text2, "32767", false},   {OptionField::Text2, "-32768", false},
         {OptionField::Text2, "32766.5", false}, {OptionField::Text2, "20000", false},
         {OptionField::Text4, "0", true},        {OptionField::Text4, "2,5", true},
-        {OptionField::Text4, "-5", true},       {OptionField::Text4, "3.4e38", true},
-        {OptionField::Text4, "-3.4e38", true},
+        {OptionField::Text4, "-5", true},       {OptionField::Text4, "100000", true},
+        {OptionField::Text4, "-1e5", true},
     };
     for (const TextCase& c : cases) {
         OptionTexts texts;
@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{OptionField::Text2, "nan", false}, TextCase{OptionField::Text2, "", false},
         TextCase{OptionField::Text4, "", true}, TextCase{OptionField::Text4, "veloce", true},
         TextCase{OptionField::Text4, "NaN", true}, TextCase{OptionField::Text4, "-inf", true},
-        TextCase{OptionField::Text4, "3.5e38", true}, TextCase{OptionField::Text4, "-1e39", true},
+        TextCase{OptionField::Text4, "100000,01", true}, TextCase{OptionField::Text4, "-3.4e38", true},
         TextCase{OptionField::Text4, "1e309", true}, TextCase{OptionField::Text4, "2..5", true}),
     case_name);
 
@@ -242,8 +242,8 @@ TEST(ValidateOptions, AcceptedOptionsStartWithoutOverflow)
         const char* minSpeed;
     };
     const Case cases[] = {
-        {"32", "16549.2", true, "3.4e38"},
-        {"-32", "-16549.5", true, "-3.4e38"},
+        {"32", "16549.2", true, "100000"},
+        {"-32", "-16549.5", true, "-100000"},
         {"32", "-32768", false, "0"},
     };
     for (const Case& c : cases) {

@@ -4,7 +4,6 @@
 // is odd, so "1" and "0" read naturally); lines 1..5 are Text1..Text5 in panel order. The last text takes
 // the rest of the input, newlines included; missing texts are empty.
 
-#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -192,10 +191,8 @@ bool field_ok(const Input& input, int field)
             if (!value) {
                 return false;
             }
-            for (int extra = 0; extra <= 2; ++extra) {
-                if (std::fabs(*value + extra) > FLT_MAX) {
-                    return false;
-                }
+            if (std::fabs(*value) > MAX_MIN_SPEED) {
+                return false;
             }
             return true;
         }
@@ -232,7 +229,7 @@ void check_acceptance(const Input& input, const Options& options)
     require(options.starCount >= 0 && options.starCount <= 35, "starCount beyond 0..35");
     require(options.asteroidCount >= 0 && options.asteroidCount <= 360, "asteroidCount beyond 0..360");
     require(options.universeScale >= -32 && options.universeScale <= 32, "universeScale beyond -32..32");
-    require(std::isfinite(options.minSpeed), "non-finite minSpeed");
+    require(std::fabs(options.minSpeed) <= MAX_MIN_SPEED, "minSpeed beyond its limit");
     require(std::isfinite(options.strengthValue), "non-finite strengthValue");
     require(options.proportional == input.proportional, "proportional box not carried over");
 
