@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Makes the README's picture, docs/screenshot.png: the program under an X server of its own, 12 stars and
+# 360 asteroids typed into the options panel, "INIZIO" clicked, the window alone captured a moment
+# later, then the window closed as a window manager would and the program's exit code checked.
+# Usage: scripts/screenshot.sh [PROGRAM [X11_CLOSE]]
+#   Without PROGRAM, or without X11_CLOSE (tests/e2e's closer), builds what is missing with the release
+#   preset. JOBS sets the build's parallel jobs (default: all cores); WAIT the seconds between the start
+#   and the capture (default 0.4: the stars have begun to clear their surroundings; after two seconds
+#   they have captured most asteroids and the rest have flown off, too few for a picture).
+#   Needs Xvfb, xdotool, ImageMagick: scripts/install-deps.sh test.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+program=${1:-}
+closer=${2:-}
+wait_seconds=${WAIT:-0.4}
+out="$root/docs/screenshot.png"
+
+for tool in Xvfb xdotool import convert identify; do
+  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps.sh test" >&2; exit 1; }
+done
+
+targets=()
+[ -n "$program" ] || targets+=(attrazione)
+[ -n "$closer" ] || targets+=(x11_close)
+if [ ${#targets[@]} -gt 0 ]; then
+  # The closer is built with the tests.
+  (cd "$root" && cmake --preset release -DATTRAZIONE_BUILD_TESTS=ON >/dev/null &&
+    cmake --build --preset release -j"${JOBS:-$(nproc)}" --target "${targets[@]}")
+  [ -n "$program" ] || program="$root/build/release/app/attrazione"
+  [ -n "$closer" ] || closer="$root/build/release/tests/e2e/x11_close"
+fi
+
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+cleanup() {
+  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "screenshot: $*" >&2
+  [ -s "$work/app.log" ] && { echo "--- program output:" >&2; cat "$work/app.log" >&2; }
+  exit 1
+}
+
+# A display of our own: Xvfb picks a free number and writes it to the file once it is ready.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+display=$(head -n1 "$work/display")
+export DISPLAY=":$display"
+
+"$program" >"$work/app.log" 2>&1 &
+app_pid=$!
+window=
+for _ in $(seq 300); do
+  window=$(xdotool search --onlyvisible --name '^Attrazione >>>>>> Versione  4 ' 2>/dev/null | head -n1 || true)
+  [ -n "$window" ] && break
+  kill -0 "$app_pid" 2>/dev/null || fail "the program ended before showing its window"
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no window with the program's caption"
+
+# Replaces the text of the field whose middle is at X Y in the client area.
+type_into() {  # type_into X Y TEXT
+  xdotool mousemove --window "$window" "$1" "$2" click 1
+  sleep 0.2
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 30 "$3"
+}
+# Fields inside "Opzioni" (at 856,0): "Quanti asteroidi" at 56,24 and "N° stelle" at 56,88, 25 x 19.
+type_into 924 33 360
+type_into 924 97 12
+# "INIZIO", at 952,272, 49 x 25; then the pointer goes off the controls.
+xdotool mousemove --window "$window" 976 284 click 1
+xdotool mousemove --window "$window" 500 690
+sleep "$wait_seconds"
+
+import -window "$window" "$work/shot.png"
+size=$(identify -format '%wx%h' "$work/shot.png")
+[ "$size" = 1000x700 ] || fail "captured $size, not the 1000 x 700 window"
+# Twelve stars and a good part of the asteroids: the start went ahead, and soon enough.
+count() {  # count COLOUR
+  convert "$work/shot.png" -alpha off -fill black +opaque "$1" -fill white -opaque "$1" -colorspace gray \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+yellow=$(count '#FFFF00')
+silver=$(count '#C0C0C0')
+echo "captured: $yellow yellow and $silver silver pixels"
+[ "$yellow" -ge 5000 ] || fail "too few stars in the picture: was the start refused?"
+[ "$silver" -ge 2000 ] || fail "too few asteroids in the picture"
+
+# Few colours beyond the antialiased edges: a palette keeps the file small; no date or other chunks.
+convert "$work/shot.png" -alpha off -colors 64 -strip -define png:compression-level=9 "PNG8:$work/final.png"
+
+"$closer" "$window" || fail "could not send WM_DELETE_WINDOW"
+status=
+for _ in $(seq 100); do
+  if ! kill -0 "$app_pid" 2>/dev/null; then
+    set +e
+    wait "$app_pid"
+    status=$?
+    set -e
+    break
+  fi
+  sleep 0.1
+done
+[ -n "$status" ] || fail "the program did not end after its window was closed"
+app_pid=
+[ "$status" -eq 0 ] || fail "the program ended with code $status"
+mkdir -p "$(dirname "$out")"
+mv "$work/final.png" "$out"
+echo "wrote $out ($(stat -c %s "$out") bytes); the program ended with code 0"
