@@ -7,6 +7,7 @@
 #   BUILD_DIR  a configured and built build directory with the program (e.g. build/release)
 #   X11_CLOSE  the helper that sends WM_DELETE_WINDOW to a window id (target x11_close)
 set -euo pipefail
+source "$(dirname "$0")/../scripts/lib/xvfb.sh"
 cd "$(dirname "$0")/.."
 
 build=${1:?usage: packaging/check-package.sh BUILD_DIR [X11_CLOSE]}
@@ -45,16 +46,9 @@ echo "== install $deb and start it under Xvfb"
 installed=1
 dpkg -s attrazione | grep -q '^Status: install ok installed' || { echo "the package did not install" >&2; exit 1; }
 
-# -displayfd: the server takes a free display number and writes it out once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; cleanup' EXIT
-for _ in $(seq 100); do
-  [ -s "$scratch/display" ] && break
-  sleep 0.1
-done
-[ -s "$scratch/display" ] || { echo "Xvfb did not start" >&2; cat "$scratch/xvfb.log" >&2; exit 1; }
-export DISPLAY=:$(cat "$scratch/display")
+xvfb_pid=
+trap 'kill $xvfb_pid 2>/dev/null || true; cleanup' EXIT
+start_xvfb "$scratch"
 
 /usr/bin/attrazione >"$scratch/app.log" 2>&1 &
 pid=$!

@@ -9,6 +9,7 @@
 #   they have captured most asteroids and the rest have flown off, too few for a picture).
 #   Needs Xvfb, xdotool, ImageMagick: scripts/install-deps.sh test.
 set -euo pipefail
+source "$(dirname "$0")/lib/xvfb.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-}
 closer=${2:-}
@@ -45,16 +46,7 @@ fail() {
   exit 1
 }
 
-# A display of our own: Xvfb picks a free number and writes it to the file once it is ready.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-display=$(head -n1 "$work/display")
-export DISPLAY=":$display"
+start_xvfb "$work" || fail "no X server"
 
 "$program" >"$work/app.log" 2>&1 &
 app_pid=$!

@@ -4,6 +4,7 @@
 # scenario; then the real program, idle and at full load, from the outside (/proc).
 # Usage: bench/window/run.sh [BUILD_DIR]   (default build/release; builds window_bench and attrazione)
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
 cd "$(dirname "$0")/../.."
 build=${1:-build/release}
 seconds=${SECONDS_PER_RUN:-10}
@@ -29,15 +30,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_xvfb() {  # start_xvfb WIDTHxHEIGHT
-  [ -n "$xvfb_pid" ] && { kill "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null || true; }
-  rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" 2>/dev/null &
-  xvfb_pid=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  export DISPLAY=":$(head -n1 "$work/display")"
-}
-
 run_bench() {  # run_bench TITLE ARGS...
   echo "== $1"
   shift
@@ -45,15 +37,15 @@ run_bench() {  # run_bench TITLE ARGS...
   echo
 }
 
-start_xvfb 1280x1024
+start_xvfb "$work" 1280x1024
 run_bench "window, no scenario started" --idle
 run_bench "window, 360 asteroids and 35 stars"
-start_xvfb 2560x1600
+start_xvfb "$work" 2560x1600
 QT_SCALE_FACTOR=2 run_bench "window at pixel ratio 2 (QT_SCALE_FACTOR=2), 360 asteroids and 35 stars"
 unset QT_SCALE_FACTOR
 
 # The program itself, measured from outside: CPU from /proc/PID/stat, peak memory from VmHWM.
-start_xvfb 1280x1024
+start_xvfb "$work" 1280x1024
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 measure() {  # measure TITLE
   local before after hz

@@ -5,6 +5,7 @@
 # would and expects the program to end with code 0.
 # Usage: window_e2e.sh PROGRAM X11_CLOSE      (needs Xvfb, xdotool, ImageMagick, xwininfo, xprop)
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
 program=$1
 closer=$2
 caption='Attrazione >>>>>> Versione  4 - USA LE FRECCIE DIREZIONALI PER MUOVERE LA VISUALE ;) ORA CON ZOOM !!!'
@@ -28,15 +29,7 @@ fail() {
   exit 1
 }
 
-# A display of our own: Xvfb picks a free number and writes it to the file once it is ready.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb "$work" || fail "no X server"
 echo "display $DISPLAY"
 
 "$program" >"$work/app.log" 2>&1 &

@@ -1,0 +1,23 @@
+# Sourced by the scripts that need an X server of their own.
+# start_xvfb WORKDIR [WIDTHxHEIGHT]: starts Xvfb on a free display (it writes the number once it
+# accepts clients), exports DISPLAY and sets xvfb_pid; stops an Xvfb this shell started before.
+# The caller kills "$xvfb_pid" when it is done (a trap on EXIT).
+start_xvfb() {
+  local work=$1 geometry=${2:-1280x1024}
+  if [ -n "${xvfb_pid:-}" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 "${geometry}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  if [ ! -s "$work/display" ]; then
+    echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2
+    return 1
+  fi
+  export DISPLAY=":$(head -n1 "$work/display")"
+}
