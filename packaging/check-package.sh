@@ -66,13 +66,10 @@ if [ -z "$closer" ] || [ ! -x "$closer" ]; then
   pid=
   exit 0
 fi
-"$closer" "$window"
-status=0
-timeout 15 tail --pid="$pid" -f /dev/null || { echo "the program did not end after WM_DELETE_WINDOW" >&2; exit 1; }
-wait "$pid" || status=$?
+close_window "$closer" "$window" "$pid" || exit 1
 pid=
-if [ "$status" -ne 0 ]; then
-  echo "the installed program exited with $status" >&2
+if [ "$app_status" -ne 0 ]; then
+  echo "the installed program exited with $app_status" >&2
   cat "$scratch/app.log" >&2
   exit 1
 fi

@@ -91,21 +91,9 @@ echo "captured: $yellow yellow and $silver silver pixels"
 # Few colours beyond the antialiased edges: a palette keeps the file small; no date or other chunks.
 convert "$work/shot.png" -alpha off -colors 64 -strip -define png:compression-level=9 "PNG8:$work/final.png"
 
-"$closer" "$window" || fail "could not send WM_DELETE_WINDOW"
-status=
-for _ in $(seq 100); do
-  if ! kill -0 "$app_pid" 2>/dev/null; then
-    set +e
-    wait "$app_pid"
-    status=$?
-    set -e
-    break
-  fi
-  sleep 0.1
-done
-[ -n "$status" ] || fail "the program did not end after its window was closed"
+close_window "$closer" "$window" "$app_pid" || fail "closing the window"
 app_pid=
-[ "$status" -eq 0 ] || fail "the program ended with code $status"
+[ "$app_status" -eq 0 ] || fail "the program ended with code $app_status"
 mkdir -p "$(dirname "$out")"
 mv "$work/final.png" "$out"
 echo "wrote $out ($(stat -c %s "$out") bytes); the program ended with code 0"

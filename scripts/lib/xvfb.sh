@@ -21,3 +21,24 @@ start_xvfb() {
   fi
   export DISPLAY=":$(head -n1 "$work/display")"
 }
+
+# close_window X11_CLOSE WINDOW PID: closes the window as a window manager would (WM_DELETE_WINDOW)
+# and waits up to 10 s for the program to end; sets app_status to its exit code. Returns 1 when the
+# message could not be sent or the program is still running.
+close_window() {
+  local closer=$1 window=$2 pid=$3
+  app_status=
+  "$closer" "$window" || { echo "could not send WM_DELETE_WINDOW" >&2; return 1; }
+  for _ in $(seq 100); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      set +e
+      wait "$pid"
+      app_status=$?
+      set -e
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "the program did not end after its window was closed" >&2
+  return 1
+}

@@ -101,20 +101,7 @@ moved=$(border_left panned)
 echo "border's left side after the arrow: x = ${moved:-none}"
 [ -n "$moved" ] && [ "$moved" -gt 0 ] && [ $((moved % 100)) -eq 0 ] || fail "the border did not move by whole steps"
 
-"$closer" "$window" || fail "could not send WM_DELETE_WINDOW"
-status=
-for _ in $(seq 100); do
-  if ! kill -0 "$app_pid" 2>/dev/null; then
-    set +e
-    wait "$app_pid"
-    status=$?
-    set -e
-    break
-  fi
-  sleep 0.1
-done
-app_pid_done=$app_pid
+close_window "$closer" "$window" "$app_pid" || fail "closing the window"
 app_pid=
-[ -n "$status" ] || { app_pid=$app_pid_done; fail "the program did not end after its window was closed"; }
-[ "$status" -eq 0 ] || fail "the program ended with code $status"
+[ "$app_status" -eq 0 ] || fail "the program ended with code $app_status"
 echo "closed: exit code 0"
