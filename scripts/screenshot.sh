@@ -50,14 +50,7 @@ start_xvfb "$work" || fail "no X server"
 
 "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
-window=
-for _ in $(seq 300); do
-  window=$(xdotool search --onlyvisible --name '^Attrazione >>>>>> Versione  4 ' 2>/dev/null | head -n1 || true)
-  [ -n "$window" ] && break
-  kill -0 "$app_pid" 2>/dev/null || fail "the program ended before showing its window"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window with the program's caption"
+wait_for_window "$app_pid" || fail "the program's window did not show"
 
 # Replaces the text of the field whose middle is at X Y in the client area.
 type_into() {  # type_into X Y TEXT

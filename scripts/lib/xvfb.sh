@@ -1,4 +1,5 @@
-# Sourced by the scripts that need an X server of their own.
+# Sourced by the scripts that run the program under an X server of their own: start_xvfb,
+# wait_for_window, close_window.
 # start_xvfb WORKDIR [WIDTHxHEIGHT]: starts Xvfb on a free display (it writes the number once it
 # accepts clients), exports DISPLAY and sets xvfb_pid; stops an Xvfb this shell started before.
 # The caller kills "$xvfb_pid" when it is done (a trap on EXIT).
@@ -40,5 +41,20 @@ close_window() {
     sleep 0.1
   done
   echo "the program did not end after its window was closed" >&2
+  return 1
+}
+
+# wait_for_window PID: waits up to 30 s for the program's window to be shown and sets `window` to its
+# id. Returns 1 when the program ends first or no window shows.
+wait_for_window() {
+  local pid=$1
+  window=
+  for _ in $(seq 300); do
+    window=$(xdotool search --onlyvisible --name '^Attrazione >>>>>> Versione  4 ' 2>/dev/null | head -n1 || true)
+    [ -n "$window" ] && return 0
+    kill -0 "$pid" 2>/dev/null || { echo "the program ended before showing its window" >&2; return 1; }
+    sleep 0.1
+  done
+  echo "no window with the program's caption" >&2
   return 1
 }

@@ -35,14 +35,7 @@ echo "display $DISPLAY"
 "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
 
-window=
-for _ in $(seq 300); do
-  window=$(xdotool search --onlyvisible --name '^Attrazione >>>>>> Versione  4 ' 2>/dev/null | head -n1 || true)
-  [ -n "$window" ] && break
-  kill -0 "$app_pid" 2>/dev/null || fail "the program ended before showing its window"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window with the caption"
+wait_for_window "$app_pid" || fail "the program's window did not show"
 [ "$(xdotool getwindowname "$window")" = "$caption" ] || fail "caption is '$(xdotool getwindowname "$window")'"
 
 geometry() { xwininfo -id "$window" | sed -n "s/^ *$1: *//p"; }
