@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs clang-tidy (checks in .clang-tidy, every finding an error) over the program's own .cpp files that
 # a build directory compiles, as its compile_commands.json gives them. Generated files are skipped.
-# Usage: scripts/tidy.sh [BUILD_DIR [FOLDER...]]   (defaults: build/debug; sim platform ui app bench/soak)
+# Usage: scripts/tidy.sh [BUILD_DIR [FOLDER...]]   (defaults: build/debug; sim platform ui app bench tests)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -9,7 +9,7 @@ root=$PWD
 build=${1:-build/debug}
 shift || true
 folders=("$@")
-[ ${#folders[@]} -gt 0 ] || folders=(sim platform ui app bench/soak)
+[ ${#folders[@]} -gt 0 ] || folders=(sim platform ui app bench tests)
 
 db="$build/compile_commands.json"
 if [ ! -f "$db" ]; then
