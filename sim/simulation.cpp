@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/text_number.h"
+#include "sim/view.h"
 
 namespace {
 
@@ -60,10 +61,7 @@ void start_scenario(WorldState& world, ShapePools& shapes, const Options& option
     world.starCount = options.starCount;
     const int scale = world.universeScale;
 
-    shapes.bordo.left = static_cast<float>(0 + world.viewX);
-    shapes.bordo.top = static_cast<float>(0 + world.viewY);
-    shapes.bordo.width = static_cast<int16_t>(scale * UNIVERSE_WIDTH);
-    shapes.bordo.height = static_cast<int16_t>(scale * UNIVERSE_HEIGHT);
+    place_border(world, shapes);
 
     world.lastTick = tickNow;
 
