@@ -13,7 +13,7 @@ llvm_profdata=$(command -v llvm-profdata-14 || command -v llvm-profdata)
 
 clang++ -std=c++20 -O0 -ffp-contract=off -I. -fsanitize=fuzzer -fprofile-instr-generate -fcoverage-mapping \
   tests/fuzz/fuzz_options.cpp platform/text_number.cpp platform/random.cpp sim/options.cpp sim/shapes.cpp \
-  sim/simulation.cpp -o "$out/fuzz_options"
+  sim/simulation.cpp sim/view.cpp -o "$out/fuzz_options"
 # -runs=0 only executes the corpus, without fuzzing.
 LLVM_PROFILE_FILE="$out/run.profraw" "$out/fuzz_options" -runs=0 build/fuzz/corpus tests/fuzz/corpus \
   2>"$out/run.log"

@@ -17,7 +17,7 @@ cxx=${CXX_FUZZ:-clang++}
 flags=(-std=c++20 -g -O1 -ffp-contract=off -fno-fast-math -Wall -Wextra -Wpedantic -Werror
        -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -I.)
 sources=(tests/fuzz/fuzz_options.cpp platform/text_number.cpp platform/random.cpp
-         sim/options.cpp sim/shapes.cpp sim/simulation.cpp)
+         sim/options.cpp sim/shapes.cpp sim/simulation.cpp sim/view.cpp)
 echo "== building $out/fuzz_options with $cxx"
 "$cxx" "${flags[@]}" "${sources[@]}" -o "$out/fuzz_options"
 
