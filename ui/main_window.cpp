@@ -200,11 +200,7 @@ void MainWindow::run_due_frame()
 {
     m_world.lastTick = m_clock.tick_count();
     if (m_world.simulating) {
-        const RespawnRule respawn{m_check1->isChecked(), m_minSpeed, &m_random};
-        calcola_attrazione(m_world, m_shapes, respawn);
-        if (m_world.simulating) {
-            muovi_asteroidi(m_world, m_shapes);
-        }
+        run_frame(m_world, m_shapes, RespawnRule{m_check1->isChecked(), m_minSpeed, &m_random});
         m_canvas->refresh();
     }
     emit frameBegan();
