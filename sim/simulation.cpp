@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "platform/text_number.h"
-#include "sim/view.h"
 
 namespace {
 
@@ -13,13 +12,32 @@ double draw_below(platform::RandomSource& random, double n)
     return std::floor(static_cast<double>(random.next_uniform()) * n);
 }
 
-/// Shows an asteroid shape as a filled silver disc: the outline takes the fill colour read back.
-void paint_silver(ShapeRecord& shape)
+/// The draws of a start or a respawn after the diameter: x, y, speed, heading, in this order; then the
+/// shape shows as a filled silver disc, its outline taking the fill colour read back.
+void draw_asteroid_start(WorldState& world, ShapeRecord& shape, int a, double minSpeed,
+                         platform::RandomSource& random)
 {
+    const int scale = world.universeScale;
+    world.astStartX[a] = static_cast<float>(draw_below(random, 1000) * scale);
+    world.astStartY[a] = static_cast<float>(draw_below(random, 700) * scale);
+    world.astStartSpeed[a] = minSpeed + draw_below(random, 3);
+    world.astStartHeading[a] = static_cast<float>(draw_below(random, 4) + 1);
     shape.backColor = SILVER;
     shape.borderColor = shape.backColor;
     shape.opaque = true;
     shape.visible = true;
+}
+
+/// Puts asteroid `a` at its start values: the shape sized to its diameter, the live speed, heading and
+/// position taken from the start tables.
+void load_asteroid_start(WorldState& world, ShapeRecord& shape, int a)
+{
+    shape.width = world.astDiameter[a];
+    shape.height = world.astDiameter[a];
+    world.astSpeed[a] = static_cast<float>(world.astStartSpeed[a]);
+    world.astHeading[a] = world.astStartHeading[a];
+    world.astX[a] = world.astStartX[a];
+    world.astY[a] = world.astStartY[a];
 }
 
 /// x^2 in double precision. Correctly rounded, so the same as raising to the power 2.0.
@@ -85,19 +103,11 @@ void start_scenario(WorldState& world, ShapePools& shapes, const Options& option
     // Asteroids: four draws each, x, y, speed, heading; no margin.
     for (int a = 1; a <= world.asteroidCount; ++a) {
         world.astDiameter[a] = 10;
-        world.astStartX[a] = static_cast<float>(draw_below(random, 1000) * scale);
-        world.astStartY[a] = static_cast<float>(draw_below(random, 700) * scale);
-        world.astStartSpeed[a] = options.minSpeed + draw_below(random, 3);
-        world.astStartHeading[a] = static_cast<float>(draw_below(random, 4) + 1);
-        paint_silver(shapes.asteroid[a]);
+        draw_asteroid_start(world, shapes.asteroid[a], a, options.minSpeed, random);
     }
     // Through the last shape: one left shown by a larger earlier scenario would stay frozen on screen.
     for (int a = world.asteroidCount + 1; a <= ASTEROID_SHAPES; ++a) {
         shapes.asteroid[a].visible = false;
-    }
-    for (int a = 1; a <= world.asteroidCount; ++a) {
-        shapes.asteroid[a].width = world.astDiameter[a];
-        shapes.asteroid[a].height = world.astDiameter[a];
     }
 
     world.simulating = true;
@@ -110,11 +120,9 @@ void start_scenario(WorldState& world, ShapePools& shapes, const Options& option
         star.top = static_cast<float>(world.starY[s] - star.height / 2.0);
     }
 
+    // The asteroid shapes are sized here too: nothing between reads them, so it is as if done first.
     for (int a = 1; a <= world.asteroidCount; ++a) {
-        world.astSpeed[a] = static_cast<float>(world.astStartSpeed[a]);
-        world.astHeading[a] = world.astStartHeading[a];
-        world.astX[a] = world.astStartX[a];
-        world.astY[a] = world.astStartY[a];
+        load_asteroid_start(world, shapes.asteroid[a], a);
     }
 }
 
@@ -157,22 +165,10 @@ void rigenerazione(WorldState& world, ShapePools& shapes, int a, const RespawnRu
     if (shape.visible || !respawn.enabled || respawn.random == nullptr) {
         return;
     }
-    platform::RandomSource& random = *respawn.random;
-    const int scale = world.universeScale;
-    world.astDiameter[a] = static_cast<float>(draw_below(random, 5) + 5);
-    world.astStartX[a] = static_cast<float>(draw_below(random, 1000) * scale);
-    world.astStartY[a] = static_cast<float>(draw_below(random, 700) * scale);
-    world.astStartSpeed[a] = respawn.minSpeed + draw_below(random, 3);
-    world.astStartHeading[a] = static_cast<float>(draw_below(random, 4) + 1);
-    paint_silver(shape);
-
+    world.astDiameter[a] = static_cast<float>(draw_below(*respawn.random, 5) + 5);
+    draw_asteroid_start(world, shape, a, respawn.minSpeed, *respawn.random);
     // Take up the new start at once, as a start does; otherwise it would reappear where it was caught.
-    shape.width = world.astDiameter[a];
-    shape.height = world.astDiameter[a];
-    world.astSpeed[a] = static_cast<float>(world.astStartSpeed[a]);
-    world.astHeading[a] = world.astStartHeading[a];
-    world.astX[a] = world.astStartX[a];
-    world.astY[a] = world.astStartY[a];
+    load_asteroid_start(world, shape, a);
 }
 
 void muovi_asteroidi(WorldState& world, ShapePools& shapes)
