@@ -27,6 +27,16 @@ ShapePools laid_out_shapes()
     return shapes;
 }
 
+void place_border(const WorldState& world, ShapePools& shapes)
+{
+    const int scale = world.universeScale;
+    shapes.bordo.left = static_cast<float>(0 + world.viewX);
+    shapes.bordo.top = static_cast<float>(0 + world.viewY);
+    // 16-bit products: in range for the scales that the options accept (-32..32).
+    shapes.bordo.width = static_cast<int16_t>(scale * UNIVERSE_WIDTH);
+    shapes.bordo.height = static_cast<int16_t>(scale * UNIVERSE_HEIGHT);
+}
+
 void rescale_logical(LogicalScale& scale, ShapePools& shapes, float factor)
 {
     scale.width *= factor;

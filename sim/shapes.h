@@ -42,6 +42,9 @@ struct ShapePools {
 /// outlines, border 1001 x 705 light blue 2 px; element 0 and asteroid 360 hidden.
 ShapePools laid_out_shapes();
 
+/// Puts the border at the view offsets, sized to the universe (16-bit products of universeScale).
+void place_border(const WorldState& world, ShapePools& shapes);
+
 /// The window's logical coordinate scale: the client area, from its top-left corner, maps onto this many
 /// logical units. 1000 x 700 (pixels) until the first zoom.
 struct LogicalScale {

@@ -2,16 +2,6 @@
 
 #include "sim/simulation.h"
 
-void place_border(const WorldState& world, ShapePools& shapes)
-{
-    const int scale = world.universeScale;
-    shapes.bordo.left = static_cast<float>(0 + world.viewX);
-    shapes.bordo.top = static_cast<float>(0 + world.viewY);
-    // 16-bit products: in range for the scales that the options accept (-32..32).
-    shapes.bordo.width = static_cast<int16_t>(scale * UNIVERSE_WIDTH);
-    shapes.bordo.height = static_cast<int16_t>(scale * UNIVERSE_HEIGHT);
-}
-
 void display_pianeti(const WorldState& world, ShapePools& shapes)
 {
     for (int s = 1; s <= world.starCount; ++s) {

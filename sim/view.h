@@ -3,9 +3,6 @@
 #include "sim/shapes.h"
 #include "sim/world_state.h"
 
-/// Puts the border at the view offsets, sized to the universe (16-bit products of universeScale).
-void place_border(const WorldState& world, ShapePools& shapes);
-
 /// Re-places star shapes 1..starCount (half-sizes read from the shapes) and the border for the view.
 void display_pianeti(const WorldState& world, ShapePools& shapes);
 
