@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 // Stars and asteroids are numbered from 1; element 0 of every table exists and is never used.
 inline constexpr int STAR_SLOTS = 1000;       ///< star table size, indices 0..999
@@ -45,3 +46,39 @@ struct WorldState {
     float pairDistance;
     float pairBearing;  ///< kept from pair to pair and frame to frame: reused when pairDy is exactly 0
 };
+
+/// Calls `visit(name, field)` for every field of `world` (a WorldState, const or not), in declaration
+/// order, each table as a whole array. The one list of the fields: whatever must see all of the state
+/// (the state hash, the checks for non-finite numbers) goes through it, so a new field is added here.
+template <typename World, typename Visit>
+void for_each_field(World& world, Visit&& visit)
+{
+    static_assert(std::is_same_v<std::remove_const_t<World>, WorldState>);
+    visit("starStrength", world.starStrength);
+    visit("starX", world.starX);
+    visit("starY", world.starY);
+    visit("starDiameter", world.starDiameter);
+    visit("astDiameter", world.astDiameter);
+    visit("astStartX", world.astStartX);
+    visit("astStartY", world.astStartY);
+    visit("astStartSpeed", world.astStartSpeed);
+    visit("astStartHeading", world.astStartHeading);
+    visit("lastTick", world.lastTick);
+    visit("astHeading", world.astHeading);
+    visit("astSpeed", world.astSpeed);
+    visit("astX", world.astX);
+    visit("astY", world.astY);
+    visit("running", world.running);
+    visit("simulating", world.simulating);
+    visit("viewX", world.viewX);
+    visit("viewY", world.viewY);
+    visit("universeScale", world.universeScale);
+    visit("asteroidCount", world.asteroidCount);
+    visit("starCount", world.starCount);
+    visit("astVx", world.astVx);
+    visit("astVy", world.astVy);
+    visit("pairDx", world.pairDx);
+    visit("pairDy", world.pairDy);
+    visit("pairDistance", world.pairDistance);
+    visit("pairBearing", world.pairBearing);
+}

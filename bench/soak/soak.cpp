@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <type_traits>
 
 #include "platform/clock.h"
 #include "platform/random.h"
@@ -47,15 +48,17 @@ long count_non_finite(const ShapeRecord& shape)
 /// slots included: a value that ever goes bad stays in its slot until the next start.
 long count_non_finite(const WorldState& world, const ShapePools& shapes, const LogicalScale& scale)
 {
-    long count = count_non_finite(world.starX) + count_non_finite(world.starY) +
-                 count_non_finite(world.starDiameter) + count_non_finite(world.astDiameter) +
-                 count_non_finite(world.astStartX) + count_non_finite(world.astStartY) +
-                 count_non_finite(world.astStartSpeed) + count_non_finite(world.astStartHeading) +
-                 count_non_finite(world.astHeading) + count_non_finite(world.astSpeed) +
-                 count_non_finite(world.astX) + count_non_finite(world.astY) + count_non_finite(world.astVx) +
-                 count_non_finite(world.astVy);
-    const float pair[] = {world.pairDx, world.pairDy, world.pairDistance, world.pairBearing};
-    count += count_non_finite(pair);
+    long count = 0;
+    for_each_field(world, [&count](const char* /*name*/, const auto& field) {
+        using Field = std::remove_cvref_t<decltype(field)>;
+        if constexpr (std::is_floating_point_v<std::remove_extent_t<Field>>) {
+            if constexpr (std::is_array_v<Field>) {
+                count += count_non_finite(field);
+            } else {
+                count += std::isfinite(field) ? 0 : 1;
+            }
+        }
+    });
     for (const ShapeRecord& star : shapes.star) {
         count += count_non_finite(star);
     }

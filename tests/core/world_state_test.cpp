@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "sim/simulation.h"
 #include "sim/view.h"
@@ -57,46 +62,49 @@ TEST(HideBodies, HidesStarsAndAsteroidsUpTo359)
 /// Marks element 0 of every table and both pools with values no pass would write.
 void mark_element_zero(Scene& scene)
 {
-    WorldState& w = scene.world;
-    w.starStrength[0] = -7;
-    for (float* table : {w.starX, w.starY, w.starDiameter}) {
-        table[0] = -7.25f;
-    }
-    for (float* table : {w.astDiameter, w.astStartX, w.astStartY, w.astStartHeading, w.astHeading, w.astSpeed,
-                         w.astX, w.astY, w.astVx, w.astVy}) {
-        table[0] = -7.25f;
-    }
-    w.astStartSpeed[0] = -7.25;
+    for_each_field(scene.world, [](const char* /*name*/, auto& field) {
+        if constexpr (std::is_array_v<std::remove_reference_t<decltype(field)>>) {
+            field[0] = static_cast<std::remove_reference_t<decltype(field[0])>>(-7.25);
+        }
+    });
     scene.shapes.star[0].left = -7.25f;
     scene.shapes.star[0].visible = true;
     scene.shapes.asteroid[0].top = -7.25f;
     scene.shapes.asteroid[0].visible = true;
 }
 
-uint64_t element_zero_hash(const Scene& scene)
+/// Element 0 of every table, in field order, and a hash of the two element-0 shapes.
+std::pair<std::vector<double>, uint64_t> element_zero(const Scene& scene)
 {
-    // Copy element 0 into an otherwise empty scene and hash that.
-    Scene probe;
-    const WorldState& w = scene.world;
-    WorldState& p = probe.world;
-    p.starStrength[0] = w.starStrength[0];
-    p.starX[0] = w.starX[0];
-    p.starY[0] = w.starY[0];
-    p.starDiameter[0] = w.starDiameter[0];
-    p.astDiameter[0] = w.astDiameter[0];
-    p.astStartX[0] = w.astStartX[0];
-    p.astStartY[0] = w.astStartY[0];
-    p.astStartSpeed[0] = w.astStartSpeed[0];
-    p.astStartHeading[0] = w.astStartHeading[0];
-    p.astHeading[0] = w.astHeading[0];
-    p.astSpeed[0] = w.astSpeed[0];
-    p.astX[0] = w.astX[0];
-    p.astY[0] = w.astY[0];
-    p.astVx[0] = w.astVx[0];
-    p.astVy[0] = w.astVy[0];
-    probe.shapes.star[0] = scene.shapes.star[0];
-    probe.shapes.asteroid[0] = scene.shapes.asteroid[0];
-    return fixtures::hash_state(probe.world, probe.shapes);
+    std::vector<double> tables;
+    for_each_field(scene.world, [&tables](const char* /*name*/, const auto& field) {
+        if constexpr (std::is_array_v<std::remove_cvref_t<decltype(field)>>) {
+            tables.push_back(field[0]);
+        }
+    });
+    ShapePools probe{};
+    probe.star[0] = scene.shapes.star[0];
+    probe.asteroid[0] = scene.shapes.asteroid[0];
+    return {tables, fixtures::hash_shapes(probe)};
+}
+
+/// The fields that for_each_field visits tile the record: each begins where the one before ends, but for
+/// the padding its alignment needs. A field missing from the list would leave a wider gap.
+TEST(WorldState, ForEachFieldVisitsTheWholeRecordInOrder)
+{
+    WorldState world{};
+    const auto base = reinterpret_cast<std::uintptr_t>(&world);
+    std::size_t end = 0;
+    auto aligned = [](std::size_t offset, std::size_t alignment) {
+        return (offset + alignment - 1) / alignment * alignment;
+    };
+    for_each_field(world, [&](const char* name, auto& field) {
+        using Field = std::remove_reference_t<decltype(field)>;
+        const std::size_t offset = reinterpret_cast<std::uintptr_t>(&field) - base;
+        EXPECT_EQ(offset, aligned(end, alignof(Field))) << "before " << name;
+        end = offset + sizeof(Field);
+    });
+    EXPECT_EQ(sizeof(WorldState), aligned(end, alignof(WorldState))) << "after the last field";
 }
 
 TEST(WorldState, ElementZeroIsNeverWritten)
@@ -125,10 +133,11 @@ TEST(WorldState, ElementZeroIsNeverWritten)
     platform::Pcg32Random random;
     Scene scene = fixtures::fresh_scene();
     mark_element_zero(scene);
-    const uint64_t marked = element_zero_hash(scene);
+    const auto marked = element_zero(scene);
+    ASSERT_EQ(marked.first.front(), -7);  // starStrength, a 16-bit table
     for (const Case& c : cases) {
         c.step(scene, random);
-        EXPECT_EQ(element_zero_hash(scene), marked) << c.name;
+        EXPECT_EQ(element_zero(scene), marked) << c.name;
     }
     // The zoom re-expresses every shape the window has, element 0 too; the tables stay untouched.
     zoom(scene.world, scene.shapes, scene.scale, Zoom::Out);

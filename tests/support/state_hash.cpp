@@ -59,33 +59,7 @@ class Fnv1a {
 
 void add_world(Fnv1a& h, const WorldState& w)
 {
-    h.add(w.starStrength);
-    h.add(w.starX);
-    h.add(w.starY);
-    h.add(w.starDiameter);
-    h.add(w.astDiameter);
-    h.add(w.astStartX);
-    h.add(w.astStartY);
-    h.add(w.astStartSpeed);
-    h.add(w.astStartHeading);
-    h.add(w.lastTick);
-    h.add(w.astHeading);
-    h.add(w.astSpeed);
-    h.add(w.astX);
-    h.add(w.astY);
-    h.add(w.running);
-    h.add(w.simulating);
-    h.add(w.viewX);
-    h.add(w.viewY);
-    h.add(w.universeScale);
-    h.add(w.asteroidCount);
-    h.add(w.starCount);
-    h.add(w.astVx);
-    h.add(w.astVy);
-    h.add(w.pairDx);
-    h.add(w.pairDy);
-    h.add(w.pairDistance);
-    h.add(w.pairBearing);
+    for_each_field(w, [&h](const char* /*name*/, const auto& field) { h.add(field); });
 }
 
 void add_shapes(Fnv1a& h, const ShapePools& shapes)

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -182,29 +183,17 @@ int first_non_finite(const T (&table)[N])
 /// Every number of the world and of every shape record, used slots or not.
 void expect_all_finite(const MainWindow& window)
 {
-    const WorldState& w = window.world();
-    const std::pair<const char*, int> tables[] = {
-        {"starX", first_non_finite(w.starX)},
-        {"starY", first_non_finite(w.starY)},
-        {"starDiameter", first_non_finite(w.starDiameter)},
-        {"astDiameter", first_non_finite(w.astDiameter)},
-        {"astStartX", first_non_finite(w.astStartX)},
-        {"astStartY", first_non_finite(w.astStartY)},
-        {"astStartSpeed", first_non_finite(w.astStartSpeed)},
-        {"astStartHeading", first_non_finite(w.astStartHeading)},
-        {"astHeading", first_non_finite(w.astHeading)},
-        {"astSpeed", first_non_finite(w.astSpeed)},
-        {"astX", first_non_finite(w.astX)},
-        {"astY", first_non_finite(w.astY)},
-        {"astVx", first_non_finite(w.astVx)},
-        {"astVy", first_non_finite(w.astVy)},
-    };
-    for (auto [name, index] : tables) {
-        EXPECT_EQ(index, -1) << name << "(" << index << ") is not finite";
-    }
-    for (float pair : {w.pairDx, w.pairDy, w.pairDistance, w.pairBearing}) {
-        EXPECT_TRUE(std::isfinite(pair)) << "a pair value is " << pair;
-    }
+    for_each_field(window.world(), [](const char* name, const auto& field) {
+        using Field = std::remove_cvref_t<decltype(field)>;
+        if constexpr (std::is_floating_point_v<std::remove_extent_t<Field>>) {
+            if constexpr (std::is_array_v<Field>) {
+                const int index = first_non_finite(field);
+                EXPECT_EQ(index, -1) << name << "(" << index << ") is not finite";
+            } else {
+                EXPECT_TRUE(std::isfinite(field)) << name << " is " << field;
+            }
+        }
+    });
 
     auto finite = [](const ShapeRecord& shape) {
         return std::isfinite(shape.left) && std::isfinite(shape.top) && std::isfinite(shape.width) &&
