@@ -11,9 +11,11 @@ mkdir -p "$out" build/fuzz/corpus
 llvm_cov=$(command -v llvm-cov-14 || command -v llvm-cov) || { echo "coverage: no llvm-cov" >&2; exit 1; }
 llvm_profdata=$(command -v llvm-profdata-14 || command -v llvm-profdata)
 
-clang++ -std=c++20 -O0 -ffp-contract=off -I. -fsanitize=fuzzer -fprofile-instr-generate -fcoverage-mapping \
-  tests/fuzz/fuzz_options.cpp platform/text_number.cpp platform/random.cpp sim/options.cpp sim/shapes.cpp \
-  sim/simulation.cpp sim/view.cpp -o "$out/fuzz_options"
+cmake -S . -B "$out" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_CXX_FLAGS="-O0 -fsanitize=fuzzer-no-link -fprofile-instr-generate -fcoverage-mapping" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fprofile-instr-generate" -DATTRAZIONE_BUILD_UI=OFF \
+  -DATTRAZIONE_BUILD_TESTS=OFF -DATTRAZIONE_BUILD_BENCH=OFF -DATTRAZIONE_BUILD_FUZZ=ON >/dev/null
+cmake --build "$out" --target fuzz_options -j4
 # -runs=0 only executes the corpus, without fuzzing.
 LLVM_PROFILE_FILE="$out/run.profraw" "$out/fuzz_options" -runs=0 build/fuzz/corpus tests/fuzz/corpus \
   2>"$out/run.log"

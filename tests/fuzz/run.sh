@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the options fuzzer with clang (libFuzzer, address and undefined-behaviour sanitizers) straight
-# from the sources it needs, then fuzzes for the given number of seconds (default 60).
+# Builds the options fuzzer with clang (libFuzzer, address and undefined-behaviour sanitizers) from the
+# project's own targets, then fuzzes for the given number of seconds (default 60).
 # Usage: tests/fuzz/run.sh [SECONDS] [more libFuzzer flags...]
 # New inputs collect in build/fuzz/corpus; the seeds in tests/fuzz/corpus are only read.
 # A failure leaves its input as build/fuzz/crash-* (or leak-*, timeout-*); replay it with
@@ -14,12 +14,13 @@ out=build/fuzz
 mkdir -p "$out/corpus"
 
 cxx=${CXX_FUZZ:-clang++}
-flags=(-std=c++20 -g -O1 -ffp-contract=off -fno-fast-math -Wall -Wextra -Wpedantic -Werror
-       -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -I.)
-sources=(tests/fuzz/fuzz_options.cpp platform/text_number.cpp platform/random.cpp
-         sim/options.cpp sim/shapes.cpp sim/simulation.cpp sim/view.cpp)
+sanitize="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 echo "== building $out/fuzz_options with $cxx"
-"$cxx" "${flags[@]}" "${sources[@]}" -o "$out/fuzz_options"
+cmake -S . -B "$out" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_COMPILER="$cxx" \
+  -DCMAKE_CXX_FLAGS="-g -O1 $sanitize" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+  -DATTRAZIONE_WERROR=ON -DATTRAZIONE_BUILD_UI=OFF -DATTRAZIONE_BUILD_TESTS=OFF \
+  -DATTRAZIONE_BUILD_BENCH=OFF -DATTRAZIONE_BUILD_FUZZ=ON >/dev/null
+cmake --build "$out" --target fuzz_options -j4
 
 echo "== fuzzing for ${seconds}s"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
