@@ -1,6 +1,21 @@
 #include "sim/view.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "sim/simulation.h"
+
+namespace {
+
+/// Moves a view offset by `step`, stopping at the ends of its 32-bit range instead of wrapping round:
+/// an arrow held for some 12 days would otherwise overflow it.
+void pan(int32_t& offset, int step)
+{
+    const int64_t moved = int64_t{offset} + step;
+    offset = static_cast<int32_t>(std::clamp<int64_t>(moved, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
 
 void display_pianeti(const WorldState& world, ShapePools& shapes)
 {
@@ -16,19 +31,19 @@ void pan_tick(WorldState& world, ShapePools& shapes, const PanKeys& keys)
 {
     // The right arrow moves the picture left, so the view travels right over the universe.
     if (keys.right) {
-        world.viewX -= PAN_STEP;
+        pan(world.viewX, -PAN_STEP);
         display_pianeti(world, shapes);
     }
     if (keys.left) {
-        world.viewX += PAN_STEP;
+        pan(world.viewX, PAN_STEP);
         display_pianeti(world, shapes);
     }
     if (keys.down) {
-        world.viewY -= PAN_STEP;
+        pan(world.viewY, -PAN_STEP);
         display_pianeti(world, shapes);
     }
     if (keys.up) {
-        world.viewY += PAN_STEP;
+        pan(world.viewY, PAN_STEP);
         display_pianeti(world, shapes);
     }
 }

@@ -14,7 +14,8 @@ struct PanKeys {
     bool up = false;
 };
 
-/// One tick of the panning timer: right, left, down, up, each followed by its own redisplay.
+/// One tick of the panning timer: right, left, down, up, each followed by its own redisplay. The offsets
+/// stop at the ends of the 32-bit range.
 void pan_tick(WorldState& world, ShapePools& shapes, const PanKeys& keys);
 
 enum class Zoom { Out, In };

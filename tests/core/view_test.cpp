@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -73,6 +74,37 @@ TEST(PanTick, EachArrowMovesTheViewOneStep)
         EXPECT_EQ(scene.shapes.star[1].left, 200 - 20 + scene.world.viewX);
         EXPECT_EQ(scene.shapes.bordo.left, scene.world.viewX);
         EXPECT_EQ(scene.shapes.bordo.top, scene.world.viewY);
+    }
+}
+
+TEST(PanTick, OffsetsStopAtTheEndsOfTheirRangeInsteadOfWrapping)
+{
+    constexpr int32_t LOW = INT32_MIN;
+    constexpr int32_t HIGH = INT32_MAX;
+    struct Case {
+        int32_t viewX, viewY;
+        PanKeys keys;
+        int32_t wantX, wantY;
+    };
+    const Case cases[] = {
+        {LOW + 50, HIGH - 50, {.right = true, .up = true}, LOW, HIGH},
+        {HIGH - 50, LOW + 50, {.left = true, .down = true}, HIGH, LOW},
+        {LOW + 100, HIGH - 100, {.right = true, .up = true}, LOW, HIGH},   // lands on the end exactly
+        {LOW, HIGH, {.right = true, .up = true}, LOW, HIGH},               // held on at the end
+        {LOW, HIGH, {.left = true, .down = true}, LOW + 100, HIGH - 100},  // and back a whole step
+        // At the end, right then left in the same tick: stopped, then one step back.
+        {LOW, 0, {.right = true, .left = true}, LOW + 100, 0},
+    };
+    for (const Case& c : cases) {
+        Scene scene = two_star_scene();
+        scene.world.viewX = c.viewX;
+        scene.world.viewY = c.viewY;
+        pan_tick(scene.world, scene.shapes, c.keys);
+        EXPECT_EQ(scene.world.viewX, c.wantX) << "from " << c.viewX;
+        EXPECT_EQ(scene.world.viewY, c.wantY) << "from " << c.viewY;
+        EXPECT_EQ(scene.shapes.bordo.left, static_cast<float>(c.wantX));
+        EXPECT_EQ(scene.shapes.bordo.top, static_cast<float>(c.wantY));
+        EXPECT_EQ(scene.shapes.star[1].left, static_cast<float>(200 - 20 + static_cast<double>(c.wantX)));
     }
 }
 
