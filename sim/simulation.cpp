@@ -1,6 +1,8 @@
 #include "sim/simulation.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/text_number.h"
 
@@ -44,6 +46,36 @@ void load_asteroid_start(WorldState& world, ShapeRecord& shape, int a)
 double square(double x)
 {
     return x * x;
+}
+
+constexpr double FLOAT_LIMIT = std::numeric_limits<float>::max();
+
+/// How far from the origin the motion pass lets an asteroid go: at half the float range, a distance to
+/// any star, and the square root inside it, still fit single precision.
+constexpr double POSITION_LIMIT = FLOAT_LIMIT / 2;
+
+/// A velocity before it is stored: eastward and northward parts, world units per motion pass.
+struct Velocity {
+    double east;
+    double north;
+};
+
+/// Whether a velocity stored in single precision, and the speed rebuilt from the stored parts, are
+/// finite numbers.
+bool fits_single(const Velocity& v)
+{
+    if (!(std::fabs(v.east) <= FLOAT_LIMIT && std::fabs(v.north) <= FLOAT_LIMIT)) {
+        return false;
+    }
+    const float east = static_cast<float>(v.east);
+    const float north = static_cast<float>(v.north);
+    return std::sqrt(square(east) + square(north)) <= FLOAT_LIMIT;
+}
+
+/// One motion step of a coordinate, kept within POSITION_LIMIT; as far as the step goes otherwise.
+float step_within_limit(double moved)
+{
+    return static_cast<float>(std::clamp(moved, -POSITION_LIMIT, POSITION_LIMIT));
 }
 
 /// The angle, clockwise from straight up, of a vector with eastward part `east` and northward `north`.
@@ -150,10 +182,21 @@ void calcola_attrazione(WorldState& world, ShapePools& shapes, const RespawnRule
             const double bearing = world.pairBearing;
             const double speed = world.astSpeed[a];
             const double heading = world.astHeading[a];
-            world.astVx[a] = static_cast<float>(g * std::sin(bearing) + speed * std::sin(heading));
-            world.astVy[a] = static_cast<float>(g * std::cos(bearing) + speed * std::cos(heading));
-            world.astSpeed[a] =
-                static_cast<float>(std::sqrt(square(world.astVx[a]) + square(world.astVy[a])));
+            auto pulled = [&](double pull) {
+                return Velocity{pull * std::sin(bearing) + speed * std::sin(heading),
+                                pull * std::cos(bearing) + speed * std::cos(heading)};
+            };
+            Velocity v = pulled(g);
+            // A pull too strong for single precision (an asteroid within some 1e-17 of the centre) counts
+            // as none, as on the centre itself: stored, it would become infinite, and then NaN.
+            if (!fits_single(v)) {
+                v = pulled(0.0);
+            }
+            world.astVx[a] = static_cast<float>(v.east);
+            world.astVy[a] = static_cast<float>(v.north);
+            // Only a speed within a rounding of the float limit could round past it without the pull.
+            world.astSpeed[a] = static_cast<float>(
+                std::min(std::sqrt(square(world.astVx[a]) + square(world.astVy[a])), FLOAT_LIMIT));
             update_bearing(world.astHeading[a], world.astVx[a], world.astVy[a]);
         }
     }
@@ -176,8 +219,10 @@ void muovi_asteroidi(WorldState& world, ShapePools& shapes)
     for (int a = 1; a <= world.asteroidCount; ++a) {
         const double speed = world.astSpeed[a];
         const double heading = world.astHeading[a];
-        world.astX[a] = static_cast<float>(speed * std::sin(heading) + world.astX[a]);
-        world.astY[a] = static_cast<float>(world.astY[a] - speed * std::cos(heading));
+        // Far beyond any star, an asteroid flung by a near-infinite pull stops at the limit rather than
+        // overflow to infinity.
+        world.astX[a] = step_within_limit(speed * std::sin(heading) + world.astX[a]);
+        world.astY[a] = step_within_limit(world.astY[a] - speed * std::cos(heading));
         // Centred on the table diameter, not the shape's width: the two agree in world units.
         const double half = world.astDiameter[a] / 2.0;
         shapes.asteroid[a].left = static_cast<float>(world.viewX + (world.astX[a] - half));

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <numbers>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "tests/support/scene.h"
@@ -160,6 +165,102 @@ TEST(CalcolaAttrazione, AsteroidOnTheStarsCentreGetsNoPullAndStaysFinite)
                           w.pairDistance, w.pairBearing}) {
         EXPECT_TRUE(std::isfinite(v));
     }
+}
+
+/// Runs `pass` with the floating-point flags cleared and returns those of overflow and invalid (a NaN
+/// made) that it raised. No sanitizer sees a double overflowing into a float (GCC's and clang's
+/// float-cast-overflow only check conversions to integers); the flag does, in every build.
+int overflow_or_nan_raised(const std::function<void()>& pass)
+{
+    std::feclearexcept(FE_ALL_EXCEPT);
+    pass();
+    return std::fetestexcept(FE_OVERFLOW | FE_INVALID);
+}
+
+/// The first number of the state that is NaN or infinite, by field name; empty when all are finite.
+std::string first_non_finite(const WorldState& world)
+{
+    std::string found;
+    for_each_field(world, [&found](const char* name, const auto& field) {
+        using Field = std::remove_cvref_t<decltype(field)>;
+        if constexpr (std::is_floating_point_v<std::remove_extent_t<Field>>) {
+            if constexpr (std::is_array_v<Field>) {
+                for (const auto value : field) {
+                    if (!std::isfinite(value) && found.empty()) {
+                        found = name;
+                    }
+                }
+            } else if (!std::isfinite(field) && found.empty()) {
+                found = name;
+            }
+        }
+    });
+    return found;
+}
+
+TEST(CalcolaAttrazione, PullTooStrongForSinglePrecisionCountsAsNone)
+{
+    struct Case {
+        float x, y;  ///< the asteroid; the star sits at the origin
+        int16_t strength;
+        bool kept;  ///< the pull fits single precision and is taken
+    };
+    const Case cases[] = {
+        {0, 1e-20f, 3000, false},              // g 3e43
+        {1e-20f, 0, 3000, false},              // level: the bearing of the pair before
+        {-3e-30f, 4e-30f, 1, false},           // g 4e58 from the weakest star
+        {6.34e-18f, 6.34e-18f, 32767, false},  // each part fits, the speed (4.1e38) does not
+        {0, 9e-18f, 32767, false},             // g 4.0e38, just beyond the float limit
+        {0, 1e-17f, 32767, true},              // g 3.3e38, just within it
+        {0, 1e-10f, 3000, true},               // g 3e23
+    };
+    for (const Case& c : cases) {
+        // The twin's star pulls with strength 0, which is what no pull means.
+        Scene scene = fresh_scene();
+        add_star(scene, 0, 0, 30, c.strength);
+        const int a = add_asteroid(scene, c.x, c.y, 2, 1);
+        scene.world.pairBearing = 0.5f;
+        Scene twin = scene;
+        twin.world.starStrength[1] = 0;
+
+        EXPECT_EQ(overflow_or_nan_raised([&] { attract(scene); }), 0) << c.x << ", " << c.y;
+        attract(twin);
+        twin.world.starStrength[1] = c.strength;
+        const WorldState& w = scene.world;
+        EXPECT_EQ(first_non_finite(w), "") << c.x << ", " << c.y;
+        if (c.kept) {
+            EXPECT_GT(w.astSpeed[a], 1e23f) << c.x << ", " << c.y;
+        } else {
+            EXPECT_EQ(fixtures::hash_state(w, scene.shapes), fixtures::hash_state(twin.world, twin.shapes))
+                << c.x << ", " << c.y;
+        }
+
+        // Flung at up to 3.3e38 a frame, the asteroid stops at half the float range, everything finite.
+        EXPECT_EQ(overflow_or_nan_raised([&] { fixtures::run_frames(scene, 20); }), 0) << c.x << ", " << c.y;
+        EXPECT_EQ(first_non_finite(w), "") << c.x << ", " << c.y;
+        EXPECT_LE(std::fabs(w.astX[a]), std::numeric_limits<float>::max() / 2);
+        EXPECT_LE(std::fabs(w.astY[a]), std::numeric_limits<float>::max() / 2);
+        for (const ShapeRecord& shape : {scene.shapes.asteroid[a], scene.shapes.star[1]}) {
+            EXPECT_TRUE(std::isfinite(shape.left) && std::isfinite(shape.top));
+        }
+    }
+}
+
+TEST(CalcolaAttrazione, ANegativeUniversePutsAStarAtTheOriginAndANearAsteroidStaysFinite)
+{
+    // Scale -1: floor(r x 900) = 50 and floor(r x 600) = 50 put the centre at 50 x -1 + 50 = 0.
+    using fixtures::draw_for;
+    fixtures::ScriptedRandom random({draw_for(50, 900), draw_for(50, 600), draw_for(0, 70), draw_for(0, 1000),
+                                     draw_for(0, 700), draw_for(0, 3), draw_for(0, 4)});
+    Scene scene = fresh_scene();
+    start_scenario(scene.world, scene.shapes, fixtures::options_for(1, 1, -1), 0, random);
+    WorldState& w = scene.world;
+    ASSERT_EQ(w.starX[1], 0.0f);
+    ASSERT_EQ(w.starY[1], 0.0f);
+    // The asteroid starts on the centre; a hair beside it, the pull would be 1e44.
+    w.astY[1] = 5e-21f;
+    EXPECT_EQ(overflow_or_nan_raised([&] { fixtures::run_frames(scene, 50); }), 0);
+    EXPECT_EQ(first_non_finite(w), "");
 }
 
 TEST(CalcolaAttrazione, CaptureIsStrictlyNearerThanTheStarShapesWidth)
