@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <ostream>
 #include <variant>
 
@@ -440,33 +441,44 @@ int stale_pixels(WindowDriver& driver)
 
 TEST(Canvas, RepaintingOnlyWhatMovedLeavesNoTrails)
 {
+    struct Change {
+        const char* name;
+        const char* button;  ///< clicked, and visible just before; or nullptr for the up arrow
+        std::function<bool(WindowDriver&)> shown;  ///< true once the change has happened
+    };
+    const Change changes[] = {
+        {"a pan", nullptr, [](WindowDriver& d) { return d.window().world().viewY == PAN_STEP; }},
+        {"a zoom", "Command1", [](WindowDriver& d) { return d.window().scale().width == 2000; }},
+        {"opening the panel", "opz", [](WindowDriver& d) { return visible(d, "Frame1"); }},
+        {"closing the panel", "Command3", [](WindowDriver& d) { return !visible(d, "Frame1"); }},
+    };
     WindowDriver driver;
     start_default(driver);
-    for (int round = 0; round < 4; ++round) {
-        // Frames move the asteroids and capture some (hidden, so erased); then a pan, a zoom, the panel.
+    // Frames move the asteroids and capture some (hidden, so erased); then one change, and frames again.
+    auto frames_then_compare = [&driver](const char* after) {
         for (int frame = 0; frame < 8; ++frame) {
             driver.next_frame();
         }
-        driver.then(
-            [&, round] { EXPECT_EQ(stale_pixels(driver), 0) << "after the frames of round " << round; });
-        driver.then([&, round] {
-            if (round == 1) {
+        driver.then([&driver, after] {
+            EXPECT_EQ(stale_pixels(driver), 0) << "after the frames that follow " << after;
+        });
+    };
+    frames_then_compare("the start");
+    for (const Change& change : changes) {
+        driver.then([&driver, &change] {
+            if (change.button == nullptr) {
                 press(driver, Qt::Key_Up);
                 release(driver, Qt::Key_Up);
-            } else if (round == 2) {
-                driver.click("Command1");
             } else {
-                driver.click("opz");
+                EXPECT_TRUE(visible(driver, change.button)) << change.name;
+                driver.click(change.button);
             }
         });
-        driver.wait_until([&] { return driver.window().world().viewY != 0 || driver.frames() > 0; });
+        driver.wait_until([&driver, &change] { return change.shown(driver); });
         driver.next_frame();
-        driver.then(
-            [&, round] { EXPECT_EQ(stale_pixels(driver), 0) << "after the change of round " << round; });
+        driver.then([&driver, &change] { EXPECT_EQ(stale_pixels(driver), 0) << "after " << change.name; });
+        frames_then_compare(change.name);
     }
-    driver.then([&] { driver.click("Command3"); });
-    driver.next_frame();
-    driver.then([&] { EXPECT_EQ(stale_pixels(driver), 0) << "after closing the panel"; });
     driver.run();
 }
 
