@@ -67,8 +67,8 @@ bool fits_single(const Velocity& v)
     if (!(std::fabs(v.east) <= FLOAT_LIMIT && std::fabs(v.north) <= FLOAT_LIMIT)) {
         return false;
     }
-    const float east = static_cast<float>(v.east);
-    const float north = static_cast<float>(v.north);
+    const auto east = static_cast<float>(v.east);
+    const auto north = static_cast<float>(v.north);
     return std::sqrt(square(east) + square(north)) <= FLOAT_LIMIT;
 }
 

@@ -26,12 +26,14 @@ void start_scenario(WorldState& world, ShapePools& shapes, const Options& option
                     platform::RandomSource& random);
 
 /// The attraction pass: every asteroid against every star, in order; captures hide the asteroid shape.
+/// A pull that would take the velocity beyond single precision counts as none, as on a star's centre.
 void calcola_attrazione(WorldState& world, ShapePools& shapes, const RespawnRule& respawn);
 
 /// Gives hidden asteroid `a` new start values when the respawn is enabled; otherwise does nothing.
 void rigenerazione(WorldState& world, ShapePools& shapes, int a, const RespawnRule& respawn);
 
 /// The motion pass: every asteroid one step along its heading, its shape placed with the view offsets.
+/// Positions stop at half the float range, where every distance to a star still fits single precision.
 void muovi_asteroidi(WorldState& world, ShapePools& shapes);
 
 /// One frame's passes: attraction, then motion, while a scenario is running.
