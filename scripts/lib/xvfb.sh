@@ -11,8 +11,8 @@ qt_on_x11() {
 }
 
 # start_xvfb WORKDIR [WIDTHxHEIGHT]: starts Xvfb on a free display (it writes the number once it
-# accepts clients), exports DISPLAY, sets up Qt for it (qt_on_x11) and sets xvfb_pid; stops an Xvfb
-# this shell started before. The caller kills "$xvfb_pid" when it is done (a trap on EXIT).
+# accepts clients), exports DISPLAY and a private XDG_RUNTIME_DIR, sets up Qt for it (qt_on_x11) and
+# sets xvfb_pid; stops an Xvfb this shell started before. The caller kills "$xvfb_pid" when it is done (a trap on EXIT).
 start_xvfb() {
   local work=$1 geometry=${2:-1280x1024}
   if [ -n "${xvfb_pid:-}" ]; then
@@ -32,6 +32,9 @@ start_xvfb() {
   fi
   export DISPLAY=":$(head -n1 "$work/display")"
   qt_on_x11
+  # Private, as Qt wants it (0700), instead of a shared /tmp/runtime-$USER.
+  mkdir -p -m 0700 "$work/runtime"
+  export XDG_RUNTIME_DIR="$work/runtime"
 }
 
 # poll_until SECONDS COMMAND [ARGS...]: runs COMMAND every 50 ms until it succeeds; returns 1 when it
