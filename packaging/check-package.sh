@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks what a build installs and packages: installs into a scratch prefix and validates the desktop
-# entry and the AppStream metainfo, makes the .deb with cpack, installs it on this machine, starts the
-# installed program under Xvfb, waits for its window, closes it as a window manager would and wants
-# exit code 0; then removes the package again.
+# entry, the AppStream metainfo and the manual page, makes the .deb with cpack, wants lintian to find
+# no error and no warning in it, installs it on this machine, starts the installed program under Xvfb
+# (always the X11 platform), waits for its window, closes it as a window manager would and wants exit
+# code 0; then removes the package again.
 # Usage: packaging/check-package.sh BUILD_DIR [X11_CLOSE]
 #   BUILD_DIR  a configured and built build directory with the program (e.g. build/release)
 #   X11_CLOSE  the helper that sends WM_DELETE_WINDOW to a window id (target x11_close)
@@ -29,17 +30,27 @@ echo "== install into a scratch prefix"
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 for file in bin/attrazione "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml" \
             share/icons/hicolor/{16x16,32x32,48x48}/apps/attrazione.png \
-            share/icons/hicolor/scalable/apps/attrazione.svg; do
+            share/icons/hicolor/scalable/apps/attrazione.svg share/man/man6/attrazione.6.gz \
+            share/doc/attrazione/{copyright,changelog.Debian.gz}; do
   [ -f "$scratch/prefix/$file" ] || { echo "not installed: $file" >&2; exit 1; }
 done
 desktop-file-validate "$scratch/prefix/share/applications/$app_id.desktop"
 appstreamcli validate --no-net "$scratch/prefix/share/metainfo/$app_id.metainfo.xml"
+# Any complaint of groff's about the manual page is an error.
+man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$scratch/prefix/share/man/man6/attrazione.6.gz" 2>&1 >/dev/null)
+[ -z "$man_warnings" ] || { echo "the manual page: $man_warnings" >&2; exit 1; }
 
 echo "== cpack"
 rm -f "$build"/attrazione_*.deb
 (cd "$build" && cpack -G DEB >"$scratch/cpack.log" 2>&1) || { cat "$scratch/cpack.log" >&2; exit 1; }
 deb=$(ls "$build"/attrazione_*.deb)
-dpkg-deb -f "$deb" Package Version Depends
+dpkg-deb -f "$deb" Package Version Maintainer Depends
+
+echo "== lintian"
+# Every tag is shown, down to the pedantic ones; errors and warnings fail. packaging/lintian-overrides
+# says which tags do not apply.
+lintian --fail-on error,warning --display-info --pedantic "$deb"
+echo "lintian: no error, no warning"
 
 echo "== install $deb and start it under Xvfb"
 "${sudo[@]}" dpkg -i "$deb" >/dev/null || "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -f -y -qq
@@ -52,11 +63,7 @@ start_xvfb "$scratch"
 
 /usr/bin/attrazione >"$scratch/app.log" 2>&1 &
 pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name 'Versione' | head -1) || {
-  echo "no window of the installed program within 30 s" >&2
-  cat "$scratch/app.log" >&2
-  exit 1
-}
+wait_for_window "$pid" || { cat "$scratch/app.log" >&2; exit 1; }
 echo "window $window: $(xdotool getwindowname "$window")"
 
 if [ -z "$closer" ] || [ ! -x "$closer" ]; then

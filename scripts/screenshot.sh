@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Makes the README's picture, docs/screenshot.png: the program under an X server of its own, 12 stars and
 # 360 asteroids typed into the options panel, "INIZIO" clicked, the window alone captured a moment
-# later, then the window closed as a window manager would and the program's exit code checked.
+# after the stars show, then the window closed as a window manager would and the program's exit code
+# checked. The program always runs on the X11 platform at scale 1, whatever the environment says.
 # Usage: scripts/screenshot.sh [PROGRAM [X11_CLOSE]]
 #   Without PROGRAM, or without X11_CLOSE (tests/e2e's closer), builds what is missing with the release
-#   preset. JOBS sets the build's parallel jobs (default: all cores); WAIT the seconds between the start
-#   and the capture (default 0.4: the stars have begun to clear their surroundings; after two seconds
-#   they have captured most asteroids and the rest have flown off, too few for a picture).
+#   preset. JOBS sets the build's parallel jobs (default: all cores); WAIT how long the scenario runs
+#   from the moment its stars show to the capture, in seconds (default 0.4: the stars have begun to
+#   clear their surroundings; after two seconds they have captured most asteroids and the rest have
+#   flown off, too few for a picture).
 #   Needs Xvfb, xdotool, ImageMagick: scripts/install-deps.sh test.
 set -euo pipefail
 source "$(dirname "$0")/lib/xvfb.sh"
@@ -52,10 +54,10 @@ start_xvfb "$work" || fail "no X server"
 app_pid=$!
 wait_for_window "$app_pid" || fail "the program's window did not show"
 
-# Replaces the text of the field whose middle is at X Y in the client area.
+# Replaces the text of the field whose middle is at X Y in the client area. The X server hands the
+# program the click before the keys, so the keys go to the field the click focused.
 type_into() {  # type_into X Y TEXT
   xdotool mousemove --window "$window" "$1" "$2" click 1
-  sleep 0.2
   xdotool key --clearmodifiers ctrl+a
   xdotool type --delay 30 "$3"
 }
@@ -63,18 +65,24 @@ type_into() {  # type_into X Y TEXT
 type_into 924 33 360
 type_into 924 97 12
 # "INIZIO", at 952,272, 49 x 25; then the pointer goes off the controls.
+count() {  # count COLOUR: its pixels in the capture
+  convert "$work/shot.png" -alpha off -fill black +opaque "$1" -fill white -opaque "$1" -colorspace gray \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+stars_shown() {
+  import -window "$window" "$work/shot.png"
+  [ "$(count '#FFFF00')" -ge 5000 ]
+}
 xdotool mousemove --window "$window" 976 284 click 1
 xdotool mousemove --window "$window" 500 690
+poll_until 10 stars_shown || fail "no stars within 10 s of the start: was the start refused?"
+# Not a wait for anything: how long the scenario has run in the picture.
 sleep "$wait_seconds"
 
 import -window "$window" "$work/shot.png"
 size=$(identify -format '%wx%h' "$work/shot.png")
 [ "$size" = 1000x700 ] || fail "captured $size, not the 1000 x 700 window"
 # Twelve stars and a good part of the asteroids: the start went ahead, and soon enough.
-count() {  # count COLOUR
-  convert "$work/shot.png" -alpha off -fill black +opaque "$1" -fill white -opaque "$1" -colorspace gray \
-    -format '%[fx:round(mean*w*h)]' info:
-}
 yellow=$(count '#FFFF00')
 silver=$(count '#C0C0C0')
 echo "captured: $yellow yellow and $silver silver pixels"

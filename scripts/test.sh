@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with warnings as errors and runs every test: the debug build, then
-# the whole suite again under address and undefined-behaviour sanitizers; then clang-tidy, a short soak
-# and a short fuzz run, and the package: validated, installed and started under Xvfb.
+# Installs what is missing, builds with warnings as errors and runs every test: the whole suite in the
+# debug build, again under address and undefined-behaviour sanitizers and again in the release build
+# (RelWithDebInfo, -O2: what ships); then clang-tidy, a short soak and a short fuzz run; then the
+# package made from that release build: validated, checked by lintian, installed and started under
+# Xvfb; last, the package made again from a clone in another folder, which must be the same bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
 jobs=$(nproc)
+began=$(date +%s)
 
-for preset in debug asan; do
+for preset in debug asan release; do
   echo "== $preset"
-  cmake --preset "$preset" -DATTRAZIONE_WERROR=ON >/dev/null
+  options=(-DATTRAZIONE_WERROR=ON -DATTRAZIONE_BUILD_TESTS=ON)
+  # The release build makes the package; the benchmarks run from their own build.
+  [ "$preset" = release ] && options+=(-DATTRAZIONE_BUILD_BENCH=OFF)
+  cmake --preset "$preset" "${options[@]}" >/dev/null
   cmake --build --preset "$preset" -j"$jobs"
   ctest --preset "$preset" -j"$jobs"
 done
@@ -23,7 +29,10 @@ build/debug/bench/soak/soak 5000 1000
 echo "== fuzz the options, 60 s"
 tests/fuzz/run.sh 60
 
-echo "== package"
-cmake --preset release -DATTRAZIONE_WERROR=ON -DATTRAZIONE_BUILD_TESTS=OFF -DATTRAZIONE_BUILD_BENCH=OFF >/dev/null
-cmake --build --preset release -j"$jobs"
-packaging/check-package.sh build/release build/debug/tests/e2e/x11_close
+echo "== package, from the release build"
+packaging/check-package.sh build/release build/release/tests/e2e/x11_close
+
+echo "== reproducible package"
+packaging/check-reproducible.sh build/release/attrazione_*.deb
+
+echo "== everything passed in $(($(date +%s) - began)) s"

@@ -1,8 +1,18 @@
 # Sourced by the scripts that run the program under an X server of their own: start_xvfb,
-# wait_for_window, close_window.
+# wait_for_window, close_window, poll_until.
+
+# qt_on_x11: Qt programs started from here on use the X server in DISPLAY at its own scale, whatever
+# the caller's environment says (an inherited QT_QPA_PLATFORM=offscreen shows no window at all).
+qt_on_x11() {
+  export QT_QPA_PLATFORM=xcb
+  unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR \
+        QT_ENABLE_HIGHDPI_SCALING QT_SCALE_FACTOR_ROUNDING_POLICY QT_FONT_DPI QT_USE_PHYSICAL_DPI \
+        QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE
+}
+
 # start_xvfb WORKDIR [WIDTHxHEIGHT]: starts Xvfb on a free display (it writes the number once it
-# accepts clients), exports DISPLAY and sets xvfb_pid; stops an Xvfb this shell started before.
-# The caller kills "$xvfb_pid" when it is done (a trap on EXIT).
+# accepts clients), exports DISPLAY and a private XDG_RUNTIME_DIR, sets up Qt for it (qt_on_x11) and
+# sets xvfb_pid; stops an Xvfb this shell started before. The caller kills "$xvfb_pid" when it is done (a trap on EXIT).
 start_xvfb() {
   local work=$1 geometry=${2:-1280x1024}
   if [ -n "${xvfb_pid:-}" ]; then
@@ -21,6 +31,21 @@ start_xvfb() {
     return 1
   fi
   export DISPLAY=":$(head -n1 "$work/display")"
+  qt_on_x11
+  # Private, as Qt wants it (0700), instead of a shared /tmp/runtime-$USER.
+  mkdir -p -m 0700 "$work/runtime"
+  export XDG_RUNTIME_DIR="$work/runtime"
+}
+
+# poll_until SECONDS COMMAND [ARGS...]: runs COMMAND every 50 ms until it succeeds; returns 1 when it
+# has not within SECONDS.
+poll_until() {
+  local deadline=$(($(date +%s%N) + $1 * 1000000000))
+  shift
+  until "$@"; do
+    [ "$(date +%s%N)" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
 }
 
 # close_window X11_CLOSE WINDOW PID: closes the window as a window manager would (WM_DELETE_WINDOW)

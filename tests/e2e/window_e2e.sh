@@ -2,7 +2,8 @@
 # The real program under an X server of its own: finds the window by its caption, checks its size and
 # place, starts a scenario with a click, looks for the yellow star and the silver asteroids in a
 # screenshot, pans with an arrow key and sees the border move, closes the window as a window manager
-# would and expects the program to end with code 0.
+# would and expects the program to end with code 0. Every wait polls for what it expects, with a
+# deadline; the Qt platform is xcb whatever the caller's environment says.
 # Usage: window_e2e.sh PROGRAM X11_CLOSE      (needs Xvfb, xdotool, ImageMagick, xwininfo, xprop)
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
@@ -59,40 +60,57 @@ count() {  # count SHOT COLOUR
   convert "$work/$1.png" -crop "1000x700+$left+$top" +repage -alpha off \
     -fill black +opaque "$2" -fill white -opaque "$2" -colorspace gray -format '%[fx:round(mean*w*h)]' info:
 }
-# The x of the border's left side on three rows below the controls, where two rows agree.
+# The x of the border's left side on the screen now, where two of three rows below the controls (420,
+# 520 and 620) agree; a star or an asteroid may cover it on one. Grabs just those rows, so that it
+# takes a fraction of a panning tick.
 border_left() {
-  local row xs
-  for row in 420 520 620; do
-    xs=$(convert "$work/$1.png" -crop "1000x1+$left+$((top + row))" +repage txt:- |
-           sed -n 's/^\([0-9]*\),0:.*#8080FF.*/\1/p' | head -n1)
-    echo "${xs:--1}"
-  done | sort | uniq -c | sort -rn | awk '$1 >= 2 { print $2; exit }'
+  import -window root -crop "1000x201+$left+$((top + 420))" +repage miff:- |
+    convert miff:- \( -clone 0 -crop 1000x1+0+0 \) \( -clone 0 -crop 1000x1+0+100 \) \
+            \( -clone 0 -crop 1000x1+0+200 \) -delete 0 +repage -append -depth 8 txt:- |
+    sed -n 's/^\([0-9]*\),\([0-9]\):.*#8080FF.*/\2 \1/p' | sort -k2,2n | awk '!seen[$1]++ { print $2 }' |
+    sort | uniq -c | sort -rn | awk '$1 >= 2 { print $2; exit }'
 }
 
+# The first picture: the border at the left edge and no star yet.
+border_at_edge() { [ "$(border_left)" = 0 ]; }
+poll_until 10 border_at_edge || fail "border not at the left edge before the start"
 shoot before
 [ "$(count before '#FFFF00')" -eq 0 ] || fail "yellow before any start"
-[ "$(border_left before)" = 0 ] || fail "border not at the left edge before the start"
 
 # "INIZIO", at 952,272 in the client area, 49 x 25.
 xdotool mousemove --window "$window" 976 284 click 1
-sleep 0.5
-shoot started
-yellow=$(count started '#FFFF00')
-silver=$(count started '#C0C0C0')
+started() {
+  shoot started
+  yellow=$(count started '#FFFF00')
+  silver=$(count started '#C0C0C0')
+  [ "$yellow" -ge 500 ] && [ "$silver" -ge 5000 ]
+}
+yellow= silver=
+poll_until 10 started || fail "no star or too few asteroids in the picture: $yellow yellow, $silver silver pixels"
 echo "after the start: $yellow yellow and $silver silver pixels"
-[ "$yellow" -ge 500 ] || fail "no star in the picture"
-[ "$silver" -ge 5000 ] || fail "no asteroids in the picture"
 
-# The left arrow moves the picture right, a hundred pixels per tick of the panning timer.
+# The left arrow moves the picture right, a hundred pixels per tick of the panning timer: held until
+# the border has moved, then let go and the border left where the last tick put it.
+moved=
+border_moved() {
+  moved=$(border_left)
+  [ -n "$moved" ] && [ "$moved" -gt 0 ]
+}
 xdotool mousemove --window "$window" 500 600
 xdotool keydown Left
-sleep 0.2
+poll_until 10 border_moved || { xdotool keyup Left; fail "the border did not move while the left arrow was held"; }
 xdotool keyup Left
-sleep 0.2
-shoot panned
-moved=$(border_left panned)
-echo "border's left side after the arrow: x = ${moved:-none}"
-[ -n "$moved" ] && [ "$moved" -gt 0 ] && [ $((moved % 100)) -eq 0 ] || fail "the border did not move by whole steps"
+# Two looks in a row, more than a tick apart, that agree: panning has stopped.
+last=
+border_still() {
+  local before=$last
+  border_moved || return 1
+  last=$moved
+  [ "$moved" = "$before" ]
+}
+poll_until 10 border_still || fail "the border kept moving after the arrow was let go"
+echo "border's left side after the arrow: x = $moved"
+[ $((moved % 100)) -eq 0 ] || fail "the border did not move by whole steps"
 
 close_window "$closer" "$window" "$app_pid" || fail "closing the window"
 app_pid=
