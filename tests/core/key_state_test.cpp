@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -104,6 +105,12 @@ struct TickCase {
     const char* name;
     std::vector<Tick> ticks;
 };
+
+// Names the case in test listings rather than dumping its bytes.
+void PrintTo(const TickCase& tickCase, std::ostream* out)
+{
+    *out << tickCase.name;
+}
 
 class PolledKeyboardTicks : public testing::TestWithParam<TickCase> {};
 
