@@ -47,6 +47,10 @@ fail() {
   echo "FAIL ($manager): $*" >&2
   [ -s "$work/app.log" ] && { echo "--- program output:" >&2; cat "$work/app.log" >&2; }
   [ -s "$work/wm.log" ] && { echo "--- $manager output:" >&2; tail -n 20 "$work/wm.log" >&2; }
+  if [ -n "$xvfb_pid" ] && ! kill -0 "$xvfb_pid" 2>/dev/null; then
+    echo "--- the X server $DISPLAY has ended:" >&2
+    tail -n 20 "$work/xvfb.log" >&2
+  fi
   exit 1
 }
 # poll SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds; fails after SECONDS.
@@ -81,6 +85,7 @@ wm_pid=$!
 # A manager announces itself by pointing _NET_SUPPORTING_WM_CHECK at a window of its own.
 manager_ready() {
   local check
+  kill -0 "$wm_pid" 2>/dev/null || fail "$manager ended at its start"
   check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
   [ -n "$check" ] && xprop -id "$check" _NET_WM_NAME >"$work/wm_name" 2>/dev/null
 }
