@@ -152,13 +152,15 @@ settled() {
   [ -n "$c" ] && [ "$a" = "$b" ] && [ "$b" = "$c" ]
 }
 
-# Taps of 30 ms, each well apart from the next (two taps within one 50 ms tick are one press): every
-# tap must move the border exactly one step. tap_batches AT_LEAST taps back and forth between x = 0 and
+# Taps of 30 ms, 160 ms apart: more than a tick of 50 ms (two taps within one tick are one press), and
+# not a whole number of ticks, so the taps fall at every phase of the tick. Every tap must move the border
+# exactly one step. tap_batches AT_LEAST taps back and forth between x = 0 and
 # 900, where the border's left side stays in sight, and sets `sent` and `counted`.
 tap() {  # tap KEY COUNT
   local chain=() i
+  [ "$2" -gt 0 ] || return 0
   for ((i = 0; i < $2; i++)); do
-    chain+=(keydown --delay 0 "$1" sleep 0.03 keyup --delay 0 "$1" sleep 0.17)
+    chain+=(keydown --delay 0 "$1" sleep 0.03 keyup --delay 0 "$1" sleep 0.13)
   done
   xdotool "${chain[@]}"
 }
