@@ -48,7 +48,7 @@ class PolledKeyboard {
     bool needs_keymap(int virtualKey) const;
     /// The 256 bits of the keymap just read, bit (code % 8) of byte (code / 8) set while held.
     void keymap_read(const std::array<uint8_t, 32>& keymap);
-    /// A press the server reported; auto-repeat is not a press.
+    /// A press the server reported (the caller leaves auto-repeat out: it is no press).
     void key_pressed(int keyCode);
     /// The query's answer: bit 15 while held at the last read, bit 0 when pressed since the previous
     /// answer for this key.
