@@ -54,4 +54,39 @@ void TrackedKeyState::focus_lost()
     }
 }
 
+bool PolledKeyboard::needs_keymap(int virtualKey) const
+{
+    return !m_read || (in_range(virtualKey) && m_askedSinceRead[static_cast<size_t>(virtualKey)]);
+}
+
+void PolledKeyboard::keymap_read(const std::array<uint8_t, 32>& keymap)
+{
+    m_keymap = keymap;
+    m_askedSinceRead.fill(false);
+    m_read = true;
+}
+
+void PolledKeyboard::key_pressed(int keyCode)
+{
+    if (in_range(keyCode)) {
+        m_pressedSinceAnswer[static_cast<size_t>(keyCode)] = true;
+    }
+}
+
+int16_t PolledKeyboard::answer(int virtualKey, int keyCode)
+{
+    if (!in_range(virtualKey) || !in_range(keyCode)) {
+        return 0;
+    }
+    m_askedSinceRead[static_cast<size_t>(virtualKey)] = true;
+    const auto code = static_cast<size_t>(keyCode);
+    const bool held = ((m_keymap[code / 8] >> (code % 8)) & 1u) != 0;
+    int16_t result = held ? static_cast<int16_t>(0x8000u) : int16_t{0};
+    if (m_pressedSinceAnswer[code]) {
+        result = static_cast<int16_t>(result | 1);
+        m_pressedSinceAnswer[code] = false;
+    }
+    return result;
+}
+
 }  // namespace platform

@@ -37,8 +37,39 @@ class TrackedKeyState final : public KeyState {
     std::array<Key, 256> m_keys{};
 };
 
-/// The whole keyboard of the X server named by DISPLAY (XQueryKeymap), whichever window has the focus.
+/// The bookkeeping behind a keyboard read from outside the application, for one key state query per
+/// key and tick: the server's keymap (what is held), read once per tick, and the presses the server
+/// reports in between (so a tap that falls between two reads still counts, once). Key codes are the
+/// server's, 0..255.
+class PolledKeyboard {
+  public:
+    /// Whether the keymap must be read afresh before answering for the key: it was asked for since the
+    /// last read, so this is a new tick. The panning timer asks for four keys a tick; one read serves all.
+    bool needs_keymap(int virtualKey) const;
+    /// The 256 bits of the keymap just read, bit (code % 8) of byte (code / 8) set while held.
+    void keymap_read(const std::array<uint8_t, 32>& keymap);
+    /// A press the server reported (the caller leaves auto-repeat out: it is no press).
+    void key_pressed(int keyCode);
+    /// The query's answer: bit 15 while held at the last read, bit 0 when pressed since the previous
+    /// answer for this key.
+    int16_t answer(int virtualKey, int keyCode);
+
+  private:
+    std::array<uint8_t, 32> m_keymap{};
+    std::array<bool, 256> m_pressedSinceAnswer{};
+    std::array<bool, 256> m_askedSinceRead{};  ///< per virtual key
+    bool m_read = false;
+};
+
+/// The whole keyboard of the X server named by DISPLAY, whichever window has the focus.
+class WholeKeyboard : public KeyState {
+  public:
+    /// True when the server reports every press (XInput 2), so a tap shorter than a tick is never
+    /// missed; false when only the keymap can be polled.
+    virtual bool sees_every_press() const = 0;
+};
+
 /// Returns nullptr when no X server can be opened.
-std::unique_ptr<KeyState> open_x11_key_state();
+std::unique_ptr<WholeKeyboard> open_x11_key_state();
 
 }  // namespace platform

@@ -2,7 +2,7 @@
 
 namespace platform {
 
-std::unique_ptr<KeyState> open_x11_key_state()
+std::unique_ptr<WholeKeyboard> open_x11_key_state()
 {
     return nullptr;
 }

@@ -1,20 +1,26 @@
 #include "platform/key_state.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
+
+#include <cstring>
 
 namespace platform {
 
 namespace {
 
-/// Reads the server's whole keymap, so keys count whichever window has the focus. A press and release
-/// that both fall between two queries cannot be seen this way; that is the price of a polled keymap.
-class X11KeyState final : public KeyState {
+/// Reads the server's whole keymap, so keys count whichever window has the focus, on a connection of
+/// its own. Where the server has XInput 2 it also hears every key press on the whole keyboard (raw
+/// events on the root window), so a tap that is over before the next read still counts once.
+class X11KeyState final : public WholeKeyboard {
   public:
-    explicit X11KeyState(Display* display) : m_display(display) {}
+    explicit X11KeyState(Display* display) : m_display(display) { m_seesEveryPress = listen_to_presses(); }
     ~X11KeyState() override { XCloseDisplay(m_display); }
     X11KeyState(const X11KeyState&) = delete;
     X11KeyState& operator=(const X11KeyState&) = delete;
+
+    bool sees_every_press() const override { return m_seesEveryPress; }
 
     int16_t query(int virtualKey) override
     {
@@ -22,23 +28,72 @@ class X11KeyState final : public KeyState {
         if (sym == NoSymbol) {
             return 0;
         }
+        if (m_keys.needs_keymap(virtualKey)) {
+            char keymap[32] = {};
+            XQueryKeymap(m_display, keymap);
+            std::array<uint8_t, 32> bits{};
+            std::memcpy(bits.data(), keymap, bits.size());
+            m_keys.keymap_read(bits);
+        }
+        // After the read, whose round trip brought in every event sent before it: a press the keymap
+        // shows held is counted with it, not again at the next tick.
+        take_events();
         const KeyCode code = XKeysymToKeycode(m_display, sym);
         if (code == 0) {
             return 0;
         }
-        // The panning timer asks for four keys in a row: one round trip to the server serves them all.
-        // A key asked for again means a new tick, so the keymap is read afresh.
-        const uint32_t bit = 1u << (virtualKey & 31);
-        if ((m_askedSinceRead & bit) != 0 || m_askedSinceRead == 0) {
-            XQueryKeymap(m_display, m_keymap);
-            m_askedSinceRead = 0;
-        }
-        m_askedSinceRead |= bit;
-        const bool held = (static_cast<unsigned char>(m_keymap[code / 8]) >> (code % 8)) & 1u;
-        return held ? static_cast<int16_t>(0x8000u) : int16_t{0};
+        return m_keys.answer(virtualKey, code);
     }
 
   private:
+    bool listen_to_presses()
+    {
+        int event = 0;
+        int error = 0;
+        if (!XQueryExtension(m_display, "XInputExtension", &m_xiOpcode, &event, &error)) {
+            return false;
+        }
+        // 2.1 or later delivers raw events even while another client grabs the keyboard.
+        int major = 2;
+        int minor = 2;
+        if (XIQueryVersion(m_display, &major, &minor) != Success || major < 2) {
+            return false;
+        }
+        unsigned char bits[XIMaskLen(XI_RawKeyPress)] = {};
+        XISetMask(bits, XI_RawKeyPress);
+        XIEventMask mask{};
+        mask.deviceid = XIAllMasterDevices;
+        mask.mask_len = sizeof bits;
+        mask.mask = bits;
+        return XISelectEvents(m_display, DefaultRootWindow(m_display), &mask, 1) == Success;
+    }
+
+    /// Counts the presses the server has reported so far. Never waits.
+    void take_events()
+    {
+        while (XPending(m_display) > 0) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.type == MappingNotify) {
+                // The keysym -> key code table is cached: a new keyboard layout must reach it.
+                XRefreshKeyboardMapping(&event.xmapping);
+                continue;
+            }
+            XGenericEventCookie* cookie = &event.xcookie;
+            if (cookie->type != GenericEvent || cookie->extension != m_xiOpcode ||
+                XGetEventData(m_display, cookie) == 0) {
+                continue;
+            }
+            if (cookie->evtype == XI_RawKeyPress) {
+                const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
+                if ((raw->flags & XIKeyRepeat) == 0) {
+                    m_keys.key_pressed(raw->detail);
+                }
+            }
+            XFreeEventData(m_display, cookie);
+        }
+    }
+
     static KeySym keysym_for(int virtualKey)
     {
         switch (virtualKey) {
@@ -56,13 +111,14 @@ class X11KeyState final : public KeyState {
     }
 
     Display* m_display;
-    char m_keymap[32] = {};
-    uint32_t m_askedSinceRead = 0;  ///< bit (virtual key mod 32) for each key answered from m_keymap
+    PolledKeyboard m_keys;
+    int m_xiOpcode = 0;
+    bool m_seesEveryPress = false;
 };
 
 }  // namespace
 
-std::unique_ptr<KeyState> open_x11_key_state()
+std::unique_ptr<WholeKeyboard> open_x11_key_state()
 {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {

@@ -22,6 +22,11 @@ KeyInput::~KeyInput()
 
 int16_t KeyInput::query(int virtualKey)
 {
+    if (m_keyboard != nullptr && m_keyboard->sees_every_press()) {
+        // Our own key events would only repeat what the server already said, and as they may reach us
+        // a tick later they would count a tap twice.
+        return m_keyboard->query(virtualKey);
+    }
     // Ask both every time: the tracked query also clears its "pressed since" flag.
     const int16_t tracked = m_tracked.query(virtualKey);
     const int16_t keyboard = m_keyboard != nullptr ? m_keyboard->query(virtualKey) : int16_t{0};

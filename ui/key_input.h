@@ -8,9 +8,10 @@
 
 /// The arrow-key state the panning timer asks for: per virtual-key code, "held now or pressed since the
 /// last query". On X11 it reads the whole keyboard, so the arrows pan while another window has the
-/// focus; it also tracks the application's own key events, so a tap that falls between two polls of the
-/// keymap still counts. Elsewhere (Wayland, offscreen) only the application's own key events are seen:
-/// auto-repeat is ignored and every held key is forgotten when the window loses the focus.
+/// focus, and with XInput 2 it hears every press there too, so each tap counts once. Without XInput 2 it
+/// also tracks the application's own key events, so a tap to our window that falls between two polls of
+/// the keymap still counts. Elsewhere (Wayland, offscreen) only the application's own key events are
+/// seen: auto-repeat is ignored and every held key is forgotten when the window loses the focus.
 class KeyInput final : public QObject, public platform::KeyState {
     Q_OBJECT
   public:
@@ -29,5 +30,5 @@ class KeyInput final : public QObject, public platform::KeyState {
 
   private:
     platform::TrackedKeyState m_tracked;
-    std::unique_ptr<platform::KeyState> m_keyboard;  ///< the X server's keymap; null off X11
+    std::unique_ptr<platform::WholeKeyboard> m_keyboard;  ///< the X server's keyboard; null off X11
 };

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMoveEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -165,14 +166,27 @@ void MainWindow::set_tab_order()
 
 void MainWindow::centre_on_screen()
 {
-    // Done by hand: a bare X server has no window manager to place us.
+    // Done by hand: a bare X server has no window manager to place us. move() places the frame, whose
+    // size is only known once a window manager has framed us (until then it is the client's).
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) {
         return;
     }
     const QRect available = screen->availableGeometry();
-    move(available.x() + (available.width() - width()) / 2,
-         available.y() + (available.height() - height()) / 2);
+    const QSize outer = frameGeometry().size();
+    move(available.x() + (available.width() - outer.width()) / 2,
+         available.y() + (available.height() - outer.height()) / 2);
+}
+
+void MainWindow::moveEvent(QMoveEvent* event)
+{
+    // Only X11 lets a window place itself; the first move that shows a frame is the manager's framing.
+    if (!m_centredWithFrame && isVisible() && frameGeometry().size() != size() &&
+        QGuiApplication::platformName() == QLatin1String("xcb")) {
+        m_centredWithFrame = true;
+        centre_on_screen();
+    }
+    QWidget::moveEvent(event);
 }
 
 void MainWindow::on_load()

@@ -48,6 +48,8 @@ class MainWindow final : public QWidget {
   protected:
     /// The Unload handler: ends the loop; closing always goes ahead.
     void closeEvent(QCloseEvent* event) override;
+    /// Centres the window again, frame and all, once a window manager has framed it.
+    void moveEvent(QMoveEvent* event) override;
 
   private:
     void lay_out_controls();
@@ -93,4 +95,5 @@ class MainWindow final : public QWidget {
     QLabel* m_optionError;
     QTimer* m_tastiera;
     QTimer* m_frameDue;  ///< wakes the dispatch when the next frame is due
+    bool m_centredWithFrame = false;
 };
