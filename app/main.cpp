@@ -1,4 +1,5 @@
 #include "platform/clock.h"
+#include "ui/close_on_signal.h"
 #include "ui/default_font.h"
 #include "ui/main_window.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
 
     platform::SystemClock clock;
     MainWindow window(clock);
+    new CloseOnSignal(window);  // owned by the window
     window.on_load();
     return 0;
 }
