@@ -33,7 +33,10 @@ using Clock = std::chrono::steady_clock;
 
 // Bounds that only a stalled or spinning loop misses: the figures themselves are the benchmark's.
 constexpr double MIN_FRAMES_PER_SECOND = 30;
-constexpr double MAX_CPU_PERCENT = 50;
+constexpr double MAX_CPU_PERCENT = 80;  // of one core; the sanitizer build uses about 30 shown
+// Minimised or hidden, the window paints nothing on the screen: CPU must not climb above the shown
+// window's by more than the noise of a shared machine.
+constexpr double MAX_CPU_RISE_PERCENT = 5;
 constexpr int PAN_STEP_PIXELS = 100;
 
 double cpu_seconds()
@@ -116,6 +119,7 @@ int main(int argc, char** argv)
     };
 
     double phaseCpu = 0;
+    double shownCpu = -1;
     Clock::time_point phaseStart;
     auto begin_phase = [&] {
         frames.clear();
@@ -138,6 +142,11 @@ int main(int argc, char** argv)
             gaps.empty() ? 0.0 : *std::max_element(gaps.begin(), gaps.end()), cpu, exposed ? "yes" : "no");
         check(rate >= MIN_FRAMES_PER_SECOND, std::string(name) + ": the frame loop stalled");
         check(cpu <= MAX_CPU_PERCENT, std::string(name) + ": the frame loop spins");
+        if (shownCpu < 0) {
+            shownCpu = cpu;
+        } else {
+            check(cpu <= shownCpu + MAX_CPU_RISE_PERCENT, std::string(name) + ": CPU climbed");
+        }
     };
 
     Script script(&window);
