@@ -1,5 +1,5 @@
 # Sourced by the scripts that run the program under a Wayland compositor of their own: start_weston
-# (and the wayland_env it sets), screenshot_weston.
+# (and the wayland_env it sets), screenshot_weston, wait_for_client_area.
 # start_weston WORKDIR [WIDTHxHEIGHT] [SCALE]: starts Debian's weston on its headless backend with the
 # CPU renderer, a private XDG_RUNTIME_DIR (WORKDIR/runtime, mode 0700) and socket, and the debug
 # protocol that weston-screenshooter needs; waits for the socket; sets weston_pid, WESTON_RUNTIME,
@@ -44,4 +44,27 @@ screenshot_weston() {
     >/dev/null 2>&1 || { rm -rf "$dir"; return 1; }
   mv "$dir"/wayland-screenshot-*.png "$1" 2>/dev/null || { rm -rf "$dir"; return 1; }
   rm -rf "$dir"
+}
+
+# wait_for_client_area PID SHOT: takes screenshots into SHOT until the program's 1000 x 700 client area
+# shows (the border's lines run along its edges and are clipped by them, so their extent is the client
+# area), for up to 20 s; sets client_left and client_top. Returns 1 when the program ends first or
+# the area does not show (client_box then holds the border's last extent).
+wait_for_client_area() {
+  local pid=$1 shot=$2
+  client_box=
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || { echo "the program ended before showing its window" >&2; return 1; }
+    if screenshot_weston "$shot"; then
+      client_box=$(convert "$shot" -fill black +opaque '#8080FF' -fill white -opaque '#8080FF' \
+                     -format '%@' info: 2>/dev/null)
+      if [[ $client_box == 1000x700+* ]]; then
+        client_left=$(cut -d+ -f2 <<<"$client_box")
+        client_top=$(cut -d+ -f3 <<<"$client_box")
+        return 0
+      fi
+    fi
+    sleep 0.1
+  done
+  return 1
 }

@@ -39,25 +39,15 @@ black() {
 }
 at_least() { awk -v v="$1" -v min="$2" 'BEGIN { exit !(v >= min) }'; }
 
-# start_program: runs the program and waits, taking screenshots, until its border shows; sets the
-# client area's place (left, top) and the last screenshot, "$work/shot.png".
+# start_program: runs the program and waits until its client area shows; sets left, top and the last
+# screenshot, "$work/shot.png".
 start_program() {
   "${wayland_env[@]}" "$program" >"$work/app.log" 2>&1 &
   app_pid=$!
-  local box=
-  for _ in $(seq 100); do
-    kill -0 "$app_pid" 2>/dev/null || fail "the program ended before showing its window"
-    if screenshot_weston "$work/shot.png"; then
-      # The border's lines run along the client area's edges, clipped by them: their extent is the
-      # client area.
-      box=$(convert "$work/shot.png" -fill black +opaque '#8080FF' -fill white -opaque '#8080FF' -format '%@' info: 2>/dev/null)
-      [[ $box == 1000x700+* ]] && break
-    fi
-    sleep 0.1
-  done
-  [[ $box == 1000x700+* ]] || fail "no 1000 x 700 client area in the screenshot (border's extent: $box)"
-  left=$(cut -d+ -f2 <<<"$box")
-  top=$(cut -d+ -f3 <<<"$box")
+  wait_for_client_area "$app_pid" "$work/shot.png" ||
+    fail "no 1000 x 700 client area in the screenshot (border's extent: $client_box)"
+  left=$client_left
+  top=$client_top
 }
 
 # stop_program SIGNAL: sends it and waits up to 10 s for the program to end with code 0.
