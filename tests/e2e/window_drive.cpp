@@ -1,9 +1,9 @@
 // Drives the real window from inside the process, for a display that takes no input from outside
 // (a headless compositor): starts 360 asteroids and 35 stars, counts the frames while the window is
 // shown, taps the left arrow as the compositor would deliver it to the focused window and checks the
-// view pans, then counts the frames again while the window is minimised and while it is hidden.
-// Prints one line per phase; exits 1 when a check fails.
-// Usage: window_drive [PHASE_SECONDS]   (the platform and display come from the environment)
+// view pans, asks for the window to be maximised and checks its size holds, then counts the frames again
+// while the window is minimised and while it is hidden. Prints one line per phase; exits 1 when a check
+// fails. Usage: window_drive [PHASE_SECONDS]   (the platform and display come from the environment)
 
 #include "platform/clock.h"
 #include "ui/default_font.h"
@@ -182,6 +182,15 @@ int main(int argc, char** argv)
         const int32_t moved = window.world().viewX - viewBefore;
         std::printf("left arrow held 130 ms: the view moved %d pixels\n", moved);
         check(moved > 0 && moved % PAN_STEP_PIXELS == 0, "the left arrow did not pan by whole steps");
+        // What the title bar's maximise button asks for: the compositor may move the window, not grow it.
+        window.showMaximized();
+        return 500;
+    });
+    script.add([&] {
+        const QSize size = window.windowHandle()->size();
+        std::printf("maximised: %d x %d\n", size.width(), size.height());
+        check(size == QSize(1000, 700), "maximising changed the window's size");
+        window.showNormal();
         window.showMinimized();
         begin_phase();
         return phaseMs;
