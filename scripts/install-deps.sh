@@ -6,7 +6,8 @@ set -euo pipefail
 want=(cmake make g++ pkg-config qt6-base-dev libgl-dev libx11-dev libwayland-dev fonts-dejavu-core)
 if [ "${1:-run}" = test ]; then
   want+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick x11-utils clang libclang-rt-14-dev
-         clang-tidy llvm-14 desktop-file-utils appstream dpkg-dev file librsvg2-bin weston qt6-wayland)
+         clang-tidy llvm-14 desktop-file-utils appstream dpkg-dev file librsvg2-bin weston qt6-wayland
+         sway grim)
 fi
 
 missing=()

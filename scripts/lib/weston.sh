@@ -46,16 +46,17 @@ screenshot_weston() {
   rm -rf "$dir"
 }
 
-# wait_for_client_area PID SHOT: takes screenshots into SHOT until the program's 1000 x 700 client area
+# wait_for_client_area PID SHOT [SCREENSHOT]: takes screenshots into SHOT (with the function SCREENSHOT
+# FILE, screenshot_weston unless given) until the program's 1000 x 700 client area
 # shows (the border's lines run along its edges and are clipped by them, so their extent is the client
 # area), for up to 20 s; sets client_left and client_top. Returns 1 when the program ends first or
 # the area does not show (client_box then holds the border's last extent).
 wait_for_client_area() {
-  local pid=$1 shot=$2
+  local pid=$1 shot=$2 screenshot=${3:-screenshot_weston}
   client_box=
   for _ in $(seq 100); do
     kill -0 "$pid" 2>/dev/null || { echo "the program ended before showing its window" >&2; return 1; }
-    if screenshot_weston "$shot"; then
+    if "$screenshot" "$shot"; then
       client_box=$(convert "$shot" -fill black +opaque '#8080FF' -fill white -opaque '#8080FF' \
                      -format '%@' info: 2>/dev/null)
       if [[ $client_box == 1000x700+* ]]; then
