@@ -3,15 +3,17 @@
 # natively on Wayland under a weston of its own (headless, CPU renderer): the benchmark program for
 # 10 s with no scenario, with 360 asteroids and 35 stars, with the same scenario while the window is
 # not shown (unmapped from outside on X11, minimised on Wayland) and at pixel ratio 2; then the real
-# program from outside (/proc). Ends with a table of both.
+# program from outside (/proc), on Wayland also under sway, which draws the title bars itself. Ends
+# with a table of both.
 # Usage: bench/window/run.sh [BUILD_DIR]   (default build/release; builds window_bench and attrazione)
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
 source "$(dirname "$0")/../../scripts/lib/weston.sh"
+source "$(dirname "$0")/../../scripts/lib/sway.sh"
 cd "$(dirname "$0")/../.."
 build=${1:-build/release}
 seconds=${SECONDS_PER_RUN:-10}
-# Needs Xvfb, xdotool, ImageMagick, weston: scripts/install-deps.sh test
+# Needs Xvfb, xdotool, ImageMagick, weston, sway, grim: scripts/install-deps.sh test
 if [ -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -DATTRAZIONE_BUILD_BENCH=ON >/dev/null
 elif [ "$build" = build/release ]; then
@@ -26,11 +28,13 @@ program=$build/app/attrazione
 work=$(mktemp -d)
 xvfb_pid=
 weston_pid=
+sway_pid=
 app_pid=
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null || true
+  [ -n "$sway_pid" ] && kill "$sway_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -160,6 +164,16 @@ wait_for_client_area "$app_pid" "$work/shot.png"
 settle "$app_pid"
 measure wl-program-idle "no scenario started (weston takes no input: the loaded figures are the benchmark's)"
 stop_program
+kill "$weston_pid"
+weston_pid=
+echo "== the program under sway, which draws the title bars itself (so Qt draws none), from outside"
+start_sway "$work"
+"${sway_env[@]}" "$program" >/dev/null 2>&1 &
+app_pid=$!
+wait_for_client_area "$app_pid" "$work/shot.png" screenshot_sway
+settle "$app_pid"
+measure sway-program-idle "no scenario started"
+stop_program
 echo
 
 row() { printf '| %-62s | %-30s | %-30s |\n' "$1" "$2" "$3"; }
@@ -175,3 +189,4 @@ row "peak RSS / PSS, ratio 1" "$(figure x11-load memory)" "$(figure wl-load memo
 row "peak RSS / PSS, ratio 2" "$(figure x11-ratio2 memory)" "$(figure wl-ratio2 memory)"
 row "program from outside, idle: CPU / peak RSS / PSS" "$(cat "$work/x11-program-idle")" "$(cat "$work/wl-program-idle")"
 row "program from outside, 360 x 35: CPU / peak RSS / PSS" "$(cat "$work/x11-program-load")" "-"
+row "program from outside, idle, under sway: CPU / peak RSS / PSS" "" "$(cat "$work/sway-program-idle")"

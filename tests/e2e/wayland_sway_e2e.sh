@@ -6,6 +6,7 @@
 # Usage: wayland_sway_e2e.sh PROGRAM      (needs sway, grim, ImageMagick)
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib/weston.sh"
+source "$(dirname "$0")/../../scripts/lib/sway.sh"
 program=$1
 
 for tool in sway grim convert; do
@@ -28,41 +29,10 @@ fail() {
   exit 1
 }
 
-# sway refuses to run as root: then it runs as nobody, in a runtime directory of that user's.
-runtime=$work/runtime
-mkdir -m 0700 "$runtime"
-as_user=()
-if [ "$(id -u)" -eq 0 ]; then
-  chmod 0755 "$work"
-  chown nobody "$runtime"
-  as_user=(runuser -u nobody --)
-fi
-cat >"$work/sway.config" <<'EOF'
-output HEADLESS-1 resolution 1280x1024
-xwayland disable
-default_border normal
-for_window [title="^Attrazione"] floating enable
-EOF
-chmod 0644 "$work/sway.config"
-"${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$runtime" WLR_BACKENDS=headless \
-  WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway -c "$work/sway.config" >"$work/sway.log" 2>&1 &
-sway_pid=$!
-socket=
-for _ in $(seq 200); do
-  socket=$(cd "$runtime" && ls wayland-[0-9] 2>/dev/null | head -n1 || true)
-  [ -n "$socket" ] && [ -S "$runtime/$socket" ] && break
-  kill -0 "$sway_pid" 2>/dev/null || fail "sway ended at its start"
-  sleep 0.05
-done
-[ -n "$socket" ] || fail "sway did not open its socket"
-echo "sway on $socket"
+start_sway "$work" || fail "no compositor"
+echo "sway on $SWAY_SOCKET"
 
-screenshot_sway() { XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket grim "$1" 2>/dev/null; }
-
-env -u DISPLAY -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_WAYLAND_DISABLE_WINDOWDECORATION \
-  -u QT_WAYLAND_CLIENT_BUFFER_INTEGRATION -u QT_WAYLAND_DECORATION -u QT_WAYLAND_SHELL_INTEGRATION \
-  -u QT_QPA_PLATFORMTHEME -u QT_STYLE_OVERRIDE XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" \
-  QT_QPA_PLATFORM=wayland XDG_SESSION_TYPE=wayland "$program" >"$work/app.log" 2>&1 &
+"${sway_env[@]}" "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
 wait_for_client_area "$app_pid" "$work/shot.png" screenshot_sway ||
   fail "no 1000 x 700 client area in the screenshot (border's extent: $client_box)"
