@@ -1,8 +1,8 @@
 // Drives the real window from inside the process, for a display that takes no input from outside
 // (a headless compositor): starts 360 asteroids and 35 stars, counts the frames while the window is
 // shown, taps the left arrow as the compositor would deliver it to the focused window and checks the
-// view pans, asks for the window to be maximised and checks its size holds, then counts the frames again
-// while the window is minimised and while it is hidden. Prints one line per phase; exits 1 when a check
+// view pans, asks for the window to be maximised and checks it comes back to its size, then counts the frames
+// again while the window is minimised and while it is hidden. Prints one line per phase; exits 1 when a check
 // fails. Usage: window_drive [PHASE_SECONDS]   (the platform and display come from the environment)
 
 #include "platform/clock.h"
@@ -104,9 +104,13 @@ int main(int argc, char** argv)
     MainWindow window(clock);
 
     std::vector<Clock::time_point> frames;
+    auto* canvas = window.findChild<QWidget*>(QStringLiteral("canvas"));
     QObject::connect(&window, &MainWindow::frameBegan, [&] {
         if (window.world().simulating) {
             frames.push_back(Clock::now());
+            // Most asteroids are soon captured: keep the canvas asking for paints, as a busy scene does,
+            // so that a compositor which has stopped sending frame callbacks is kept waited on.
+            canvas->update();
         }
     });
 
@@ -182,15 +186,18 @@ int main(int argc, char** argv)
         const int32_t moved = window.world().viewX - viewBefore;
         std::printf("left arrow held 130 ms: the view moved %d pixels\n", moved);
         check(moved > 0 && moved % PAN_STEP_PIXELS == 0, "the left arrow did not pan by whole steps");
-        // What the title bar's maximise button asks for: the compositor may move the window, not grow it.
+        // What Qt's title bar's maximise button asks for. The compositor requires a maximised window to
+        // take the size it gives; the window must survive it and come back to its fixed size.
         window.showMaximized();
         return 500;
     });
     script.add([&] {
         const QSize size = window.windowHandle()->size();
-        std::printf("maximised: %d x %d\n", size.width(), size.height());
-        check(size == QSize(1000, 700), "maximising changed the window's size");
-        window.showNormal();
+        std::printf("after a maximise: %d x %d, %s\n", size.width(), size.height(),
+                    window.windowState() == Qt::WindowNoState ? "normal" : "still maximised");
+        check(size == QSize(1000, 700) && window.minimumSize() == size && window.maximumSize() == size,
+              "a maximise left the window another size, or resizable");
+        check(window.windowState() == Qt::WindowNoState, "the window stayed maximised");
         window.showMinimized();
         begin_phase();
         return phaseMs;
