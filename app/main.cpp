@@ -1,4 +1,6 @@
 #include "platform/clock.h"
+#include "platform/wayland_decorations.h"
+#include "ui/close_on_signal.h"
 #include "ui/default_font.h"
 #include "ui/main_window.h"
 
@@ -7,6 +9,7 @@
 
 int main(int argc, char** argv)
 {
+    platform::skip_unseen_title_bar();
     QApplication app(argc, argv);
     apply_default_font();
 
@@ -20,6 +23,7 @@ int main(int argc, char** argv)
 
     platform::SystemClock clock;
     MainWindow window(clock);
+    new CloseOnSignal(window);  // owned by the window
     window.on_load();
     return 0;
 }

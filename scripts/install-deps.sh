@@ -3,12 +3,13 @@
 # Usage: scripts/install-deps.sh [run|test]
 set -euo pipefail
 
-want=(cmake make g++ pkg-config qt6-base-dev libgl-dev libx11-dev libxi-dev fonts-dejavu-core)
+want=(cmake make g++ pkg-config qt6-base-dev libgl-dev libx11-dev libxi-dev libwayland-dev fonts-dejavu-core)
 if [ "${1:-run}" = test ]; then
   want+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick x11-utils clang libclang-rt-14-dev
          clang-tidy llvm-14 desktop-file-utils appstream dpkg-dev file librsvg2-bin)
   want+=(lintian man-db git)                # the package's checks and its second build
   want+=(openbox xfwm4 dbus-daemon)         # window managers, and the session bus xfwm4 needs
+  want+=(weston qt6-wayland sway grim)      # Wayland compositors and sway's screenshots
 fi
 
 missing=()

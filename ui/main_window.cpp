@@ -3,6 +3,7 @@
 #include "sim/simulation.h"
 #include "sim/view.h"
 #include "ui/canvas.h"
+#include "ui/fixed_size_keeper.h"
 #include "ui/key_input.h"
 #include "ui/wrapping_check_box.h"
 
@@ -195,6 +196,9 @@ void MainWindow::on_load()
     m_world.simulating = false;
     centre_on_screen();
     show();
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        new FixedSizeKeeper(*this);  // owned by the window
+    }
     hide_bodies(m_shapes);
     m_canvas->refresh();
 

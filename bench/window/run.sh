@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# Measures the window under an Xvfb of its own and prints the figures (nothing is judged):
-# the benchmark program with 360 asteroids and 35 stars for 10 s, again at pixel ratio 2, with no
-# scenario; then the real program, idle and at full load, from the outside (/proc).
+# Measures the window and prints the figures (nothing is judged), on X11 under an Xvfb of its own and
+# natively on Wayland under a weston of its own (headless, CPU renderer): the benchmark program for
+# 10 s with no scenario, with 360 asteroids and 35 stars, with the same scenario while the window is
+# not shown (unmapped from outside on X11, minimised on Wayland) and at pixel ratio 2; then the real
+# program from outside (/proc), on Wayland also under sway, which draws the title bars itself. Ends
+# with a table of both.
 # Usage: bench/window/run.sh [BUILD_DIR]   (default build/release; builds window_bench and attrazione)
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
+source "$(dirname "$0")/../../scripts/lib/weston.sh"
+source "$(dirname "$0")/../../scripts/lib/sway.sh"
 cd "$(dirname "$0")/../.."
 build=${1:-build/release}
 seconds=${SECONDS_PER_RUN:-10}
-# Needs Xvfb, xdotool and ImageMagick: scripts/install-deps.sh test
+# Needs Xvfb, xdotool, ImageMagick, weston, sway, grim: scripts/install-deps.sh test
 if [ -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -DATTRAZIONE_BUILD_BENCH=ON >/dev/null
 elif [ "$build" = build/release ]; then
@@ -22,69 +27,166 @@ program=$build/app/attrazione
 
 work=$(mktemp -d)
 xvfb_pid=
+weston_pid=
+sway_pid=
 app_pid=
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null || true
+  [ -n "$sway_pid" ] && kill "$sway_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-run_bench() {  # run_bench TITLE ARGS...
-  echo "== $1"
-  shift
-  "$bench" --seconds "$seconds" --launched-at "$(date +%s%N)" "$@" 2>/dev/null
+# run_bench NAME TITLE ARGS...: prints the benchmark's figures and keeps them in $work/NAME.
+run_bench() {
+  local name=$1
+  echo "== $2"
+  shift 2
+  "${runner[@]}" "$bench" --seconds "$seconds" --launched-at "$(date +%s%N)" "$@" 2>/dev/null | tee "$work/$name"
   echo
 }
+# figure NAME WHAT: one figure of a run, as the table shows it.
+figure() {
+  local file=$work/$1
+  [ -s "$file" ] || { echo "-"; return; }
+  case $2 in
+    cpu) sed -n 's/^process CPU over .*: \([0-9.]*\)% of one core/\1%/p' "$file" ;;
+    gaps) sed -n 's/^frames: \([0-9]*\), intervals median \([0-9.]*\) ms, p99 \([0-9.]*\) ms.*/\2 \/ \3 ms (\1 frames)/p' "$file" ;;
+    memory) sed -n 's/^peak memory (ru_maxrss): \([0-9.]*\) MB; PSS at the end \([0-9.]*\) MB/\1 \/ \2 MB/p' "$file" ;;
+  esac
+}
 
-start_xvfb "$work" 1280x1024
-run_bench "window, no scenario started" --idle
-run_bench "window, 360 asteroids and 35 stars"
-start_xvfb "$work" 2560x1600
-QT_SCALE_FACTOR=2 run_bench "window at pixel ratio 2 (QT_SCALE_FACTOR=2), 360 asteroids and 35 stars"
-unset QT_SCALE_FACTOR
-
-# The program itself, measured from outside: CPU from /proc/PID/stat, peak memory from VmHWM.
-start_xvfb "$work" 1280x1024
+# The program itself, measured from outside: CPU from /proc/PID/stat, peak memory from VmHWM, PSS from
+# smaps_rollup.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-measure() {  # measure TITLE
+# settle PID: waits, up to 5 s, until start-up is over: no CPU tick used for 0.5 s.
+settle() {
+  local last now quiet=0
+  last=$(cpu_ticks "$1")
+  for _ in $(seq 100); do
+    sleep 0.05
+    now=$(cpu_ticks "$1")
+    if [ "$now" = "$last" ]; then
+      quiet=$((quiet + 1))
+      [ "$quiet" -ge 10 ] && return 0
+    else
+      quiet=0
+      last=$now
+    fi
+  done
+}
+measure() {  # measure NAME TITLE: CPU over $seconds, then peak RSS and PSS; kept in $work/NAME
   local before after hz
   hz=$(getconf CLK_TCK)
   before=$(cpu_ticks "$app_pid")
-  sleep "$seconds"
+  sleep "$seconds"  # the span measured
   after=$(cpu_ticks "$app_pid")
-  echo "$1: $(awk -v t=$((after - before)) -v hz="$hz" -v s="$seconds" 'BEGIN { printf "%.2f", 100 * t / hz / s }')% of one core," \
-       "peak memory $(awk '/VmHWM/ { printf "%.1f MB", $2 / 1024 }' "/proc/$app_pid/status")"
+  awk -v t=$((after - before)) -v hz="$hz" -v s="$seconds" 'BEGIN { printf "%.2f%%", 100 * t / hz / s }' >"$work/$1"
+  echo " / $(awk '/VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$app_pid/status")" \
+       "/ $(awk '/^Pss:/ { printf "%.1f MB", $2 / 1024 }' "/proc/$app_pid/smaps_rollup")" >>"$work/$1"
+  echo "$2: CPU / peak RSS / PSS $(tr -d '\n' <"$work/$1")"
 }
-echo "== the program (attrazione), from outside"
-launched=$(date +%s%N)
-"$program" >/dev/null 2>&1 &
+stop_program() {
+  kill "$app_pid"
+  wait "$app_pid" 2>/dev/null || true
+  app_pid=
+}
+
+echo "######## X11 (Xvfb)"
+runner=(env QT_QPA_PLATFORM=xcb)
+start_xvfb "$work" 1280x1024
+run_bench x11-idle "window, no scenario started" --idle
+run_bench x11-load "window, 360 asteroids and 35 stars"
+# Unmapped from outside, as a window manager does with a window on another workspace.
+echo "== window unmapped (xdotool windowunmap), 360 asteroids and 35 stars"
+"${runner[@]}" "$bench" --seconds "$seconds" --when-unexposed >"$work/x11-hidden" 2>/dev/null &
 app_pid=$!
-window=
-until window=$(xdotool search --onlyvisible --name '^Attrazione ' 2>/dev/null | head -n1) && [ -n "$window" ]; do
-  sleep 0.01
-done
-echo "launch to window mapped (polled every 10 ms): $(( ($(date +%s%N) - launched) / 1000000 )) ms"
-sleep 1
-measure "no scenario started"
+wait_for_window "$app_pid"
+xdotool windowunmap "$window"
+wait "$app_pid" || true
+app_pid=
+cat "$work/x11-hidden"
+echo
+start_xvfb "$work" 2560x1600
+runner=(env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2)
+run_bench x11-ratio2 "window at pixel ratio 2 (QT_SCALE_FACTOR=2), 360 asteroids and 35 stars"
+
+echo "== the program (attrazione) on X11, from outside"
+start_xvfb "$work" 1280x1024
+launched=$(date +%s%N)
+QT_QPA_PLATFORM=xcb "$program" >/dev/null 2>&1 &
+app_pid=$!
+wait_for_window "$app_pid"
+echo "launch to window mapped (polled every 100 ms): $(( ($(date +%s%N) - launched) / 1000000 )) ms"
+settle "$app_pid"
+measure x11-program-idle "no scenario started"
 # 360 asteroids (Text1 at 56,24 in the panel at 856,0) and 35 stars (Text3 at 56,88), then INIZIO.
+# The X server hands the events to the program in order: no pause is needed between them.
 for field in "924 33 360" "924 97 35"; do
   set -- $field
-  xdotool mousemove --window "$window" "$1" "$2"
-  sleep 0.1
-  xdotool click 1 key ctrl+a type "$3"
+  xdotool mousemove --window "$window" "$1" "$2" click 1 key ctrl+a type "$3"
+done
+xdotool mousemove --window "$window" 976 284 click 1
+started=0
+for _ in $(seq 50); do
+  import -window root "$work/started.png"
+  started=$(convert "$work/started.png" -fill black +opaque '#FFFF00' -fill white -opaque '#FFFF00' \
+              -colorspace gray -format '%[fx:round(mean*w*h)]' info:)
+  [ "$started" -gt 0 ] && break
   sleep 0.1
 done
-xdotool mousemove --window "$window" 976 284
-sleep 0.1
-xdotool click 1
-sleep 0.5
-shot=$work/started.png
-import -window root "$shot"
-started=$(convert "$shot" -fill black +opaque '#FFFF00' -fill white -opaque '#FFFF00' -colorspace gray \
-            -format '%[fx:round(mean*w*h)]' info:)
 echo "(started: $started yellow pixels on the screen)"
-measure "360 asteroids and 35 stars"
-kill "$app_pid"
-wait "$app_pid" 2>/dev/null || true
-app_pid=
+measure x11-program-load "360 asteroids and 35 stars"
+stop_program
+kill "$xvfb_pid"
+xvfb_pid=
+echo
+
+echo "######## Wayland (weston, headless, pixman)"
+start_weston "$work" 1280x1024
+runner=("${wayland_env[@]}")
+run_bench wl-idle "window, no scenario started" --idle
+run_bench wl-load "window, 360 asteroids and 35 stars"
+# Minimised, weston shows the window nowhere and sends no frame callbacks.
+run_bench wl-hidden "window minimised, 360 asteroids and 35 stars" --minimise
+start_weston "$work" 2560x2048 2
+runner=("${wayland_env[@]}")
+run_bench wl-ratio2 "window on an output of scale 2, 360 asteroids and 35 stars"
+
+echo "== the program (attrazione) on Wayland, from outside"
+start_weston "$work" 1280x1024
+# Launch to first paint is the benchmark's: a screenshot of weston takes longer than the launch.
+"${wayland_env[@]}" "$program" >/dev/null 2>&1 &
+app_pid=$!
+wait_for_client_area "$app_pid" "$work/shot.png"
+settle "$app_pid"
+measure wl-program-idle "no scenario started (weston takes no input: the loaded figures are the benchmark's)"
+stop_program
+kill "$weston_pid"
+weston_pid=
+echo "== the program under sway, which draws the title bars itself (so Qt draws none), from outside"
+start_sway "$work"
+"${sway_env[@]}" "$program" >/dev/null 2>&1 &
+app_pid=$!
+wait_for_client_area "$app_pid" "$work/shot.png" screenshot_sway
+settle "$app_pid"
+measure sway-program-idle "no scenario started"
+stop_program
+echo
+
+row() { printf '| %-62s | %-30s | %-30s |\n' "$1" "$2" "$3"; }
+echo "######## Both"
+row "figure" "X11 (Xvfb)" "Wayland (weston)"
+row "CPU, no scenario started" "$(figure x11-idle cpu)" "$(figure wl-idle cpu)"
+row "CPU, 360 asteroids x 35 stars" "$(figure x11-load cpu)" "$(figure wl-load cpu)"
+row "CPU, same, window not shown (X11: unmapped, Wayland: minimised)" "$(figure x11-hidden cpu)" "$(figure wl-hidden cpu)"
+row "CPU at pixel ratio 2, same scenario" "$(figure x11-ratio2 cpu)" "$(figure wl-ratio2 cpu)"
+row "frame intervals median / p99" "$(figure x11-load gaps)" "$(figure wl-load gaps)"
+row "frame intervals, window not shown" "$(figure x11-hidden gaps)" "$(figure wl-hidden gaps)"
+row "peak RSS / PSS, ratio 1" "$(figure x11-load memory)" "$(figure wl-load memory)"
+row "peak RSS / PSS, ratio 2" "$(figure x11-ratio2 memory)" "$(figure wl-ratio2 memory)"
+row "program from outside, idle: CPU / peak RSS / PSS" "$(cat "$work/x11-program-idle")" "$(cat "$work/wl-program-idle")"
+row "program from outside, 360 x 35: CPU / peak RSS / PSS" "$(cat "$work/x11-program-load")" "-"
+row "program from outside, idle, under sway: CPU / peak RSS / PSS" "" "$(cat "$work/sway-program-idle")"

@@ -1,12 +1,16 @@
 // The real window under an X server, measured from inside: process CPU over a run, intervals between
 // frames, paint time per frame on the screen and into images at pixel ratio 1 and 2, time from launch to
 // the first painted picture, peak memory. Figures are printed, not judged.
-// Usage: window_bench [--idle] [--seconds S] [--launched-at NS]
-//   --idle          start no scenario: the window waits with its panel open
-//   --launched-at   CLOCK_REALTIME in ns just before the program was started (run.sh passes it)
-// Run it through run.sh, which gives it an Xvfb of its own.
+// Usage: window_bench [--idle] [--minimise] [--when-unexposed] [--seconds S] [--launched-at NS]
+//   --idle            start no scenario: the window waits with its panel open
+//   --minimise        minimise the window once the scenario is started, then measure
+//   --when-unexposed  after the start, wait until the window is no longer shown (run.sh unmaps it
+//                     from outside), then measure
+//   --launched-at     CLOCK_REALTIME in ns just before the program was started (run.sh passes it)
+// Run it through run.sh, which gives it an Xvfb or a weston of its own.
 
 #include "platform/clock.h"
+#include "platform/wayland_decorations.h"
 #include "sim/shapes.h"
 #include "ui/default_font.h"
 #include "ui/main_window.h"
@@ -18,6 +22,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 #include <sys/resource.h>
 
@@ -28,7 +33,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -48,6 +55,19 @@ long peak_kib()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+/// Proportional set size now, shared pages divided among the processes that map them; 0 if unknown.
+long pss_kib()
+{
+    std::ifstream rollup("/proc/self/smaps_rollup");
+    std::string line;
+    while (std::getline(rollup, line)) {
+        if (line.rfind("Pss:", 0) == 0) {
+            return std::atol(line.c_str() + 4);
+        }
+    }
+    return 0;
 }
 
 long long realtime_ns()
@@ -137,11 +157,17 @@ int visible_count(const ShapeRecord* first, int count)
 int main(int argc, char** argv)
 {
     bool idle = false;
+    bool minimise = false;
+    bool whenUnexposed = false;
     double seconds = 10;
     long long launchedAt = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--idle") == 0) {
             idle = true;
+        } else if (std::strcmp(argv[i], "--minimise") == 0) {
+            minimise = true;
+        } else if (std::strcmp(argv[i], "--when-unexposed") == 0) {
+            whenUnexposed = true;
         } else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
             seconds = std::atof(argv[++i]);
         } else if (std::strcmp(argv[i], "--launched-at") == 0 && i + 1 < argc) {
@@ -149,6 +175,7 @@ int main(int argc, char** argv)
         }
     }
 
+    platform::skip_unseen_title_bar();  // as the program does
     QApplication app(argc, argv);
     apply_default_font();
     platform::SystemClock clock;
@@ -169,26 +196,53 @@ int main(int argc, char** argv)
     double cpuAtStart = 0;
     Clock::time_point wallAtStart;
     long peakAtEnd = 0;
+    long pssAtEnd = 0;
+    bool exposedAtEnd = false;
 
-    // Once the window is up: start (or not), then measure for `seconds`, then close.
+    // Measure for `seconds`, then close.
+    auto measure = [&] {
+        paints.recording = true;
+        frameStarts.clear();
+        cpuAtStart = cpu_seconds();
+        wallAtStart = Clock::now();
+        QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, &window, [&] {
+            peakAtEnd = peak_kib();
+            pssAtEnd = pss_kib();
+            exposedAtEnd = window.windowHandle()->isExposed();
+            window.close();
+        });
+    };
+    QTimer waitUnexposed;
+    waitUnexposed.setInterval(10);
+    QObject::connect(&waitUnexposed, &QTimer::timeout, &window, [&] {
+        if (!window.windowHandle()->isExposed()) {
+            waitUnexposed.stop();
+            std::printf("unexposed %.0f ms after the start\n",
+                        std::chrono::duration<double, std::milli>(Clock::now() - wallAtStart).count());
+            measure();
+        }
+    });
+
+    // Once the window is up: start (or not), then measure.
     QTimer::singleShot(500, &window, [&] {
         if (!idle) {
             window.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("360"));
             window.findChild<QLineEdit*>(QStringLiteral("Text3"))->setText(QStringLiteral("35"));
             window.findChild<QPushButton*>(QStringLiteral("cmdOrbit"))->click();
         }
+        if (minimise) {
+            window.showMinimized();
+        }
         // The first frame of the scenario places every asteroid: keep that picture for the image paints.
         QTimer::singleShot(60, &window, [&] {
             *snapshot = window.shapes();
             snapshotScale = window.scale();
-            paints.recording = true;
-            frameStarts.clear();
-            cpuAtStart = cpu_seconds();
-            wallAtStart = Clock::now();
-            QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, &window, [&] {
-                peakAtEnd = peak_kib();
-                window.close();
-            });
+            if (whenUnexposed) {
+                wallAtStart = Clock::now();
+                waitUnexposed.start();
+            } else {
+                measure();
+            }
         });
     });
     window.on_load();
@@ -200,14 +254,18 @@ int main(int argc, char** argv)
         intervals.push_back(milliseconds(frameStarts[i] - frameStarts[i - 1]));
     }
 
-    std::printf("scenario: %s\n", idle ? "none (panel open, nothing started)" : "360 asteroids, 35 stars");
+    std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
+    std::printf("scenario: %s%s\n", idle ? "none (panel open, nothing started)" : "360 asteroids, 35 stars",
+                minimise ? ", window minimised" : "");
     std::printf("device pixel ratio: %.1f\n", window.devicePixelRatioF());
     if (launchedAt != 0 && paints.firstPaintNs != 0) {
         std::printf("launch to first painted window: %.1f ms\n",
                     static_cast<double>(paints.firstPaintNs - launchedAt) / 1e6);
     }
     std::printf("process CPU over %.1f s: %.2f%% of one core\n", wall, 100 * cpu / wall);
-    std::printf("peak memory (ru_maxrss): %.1f MB\n", static_cast<double>(peakAtEnd) / 1024);
+    std::printf("peak memory (ru_maxrss): %.1f MB; PSS at the end %.1f MB\n",
+                static_cast<double>(peakAtEnd) / 1024, static_cast<double>(pssAtEnd) / 1024);
+    std::printf("window shown on the screen (exposed) at the end: %s\n", exposedAtEnd ? "yes" : "no");
     if (!idle) {
         std::printf("frames: %zu, intervals median %.2f ms, p99 %.2f ms, max %.2f ms\n", frameStarts.size(),
                     quantile(intervals, 0.5), quantile(intervals, 0.99),

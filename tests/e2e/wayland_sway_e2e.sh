@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The real program natively under a compositor that draws the title bars itself (sway, headless, with
+# the xdg-decoration protocol): the compositor's title bar, not Qt's, sits above the 1000 x 700 client
+# area, the program has not loaded Mesa's GL stack (which Qt needs only for a title bar of its own), and
+# it ends with code 0 on SIGTERM.
+# Usage: wayland_sway_e2e.sh PROGRAM      (needs sway, grim, ImageMagick)
+set -euo pipefail
+source "$(dirname "$0")/../../scripts/lib/weston.sh"
+source "$(dirname "$0")/../../scripts/lib/sway.sh"
+program=$1
+
+for tool in sway grim convert; do
+  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps.sh test" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+sway_pid=
+app_pid=
+cleanup() {
+  [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null || true
+  [ -n "$sway_pid" ] && kill "$sway_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  [ -s "$work/app.log" ] && { echo "--- program output:" >&2; cat "$work/app.log" >&2; }
+  [ -s "$work/sway.log" ] && { echo "--- sway's log, last lines:" >&2; tail -n 20 "$work/sway.log" >&2; }
+  exit 1
+}
+
+start_sway "$work" || fail "no compositor"
+echo "sway on $SWAY_SOCKET"
+
+"${sway_env[@]}" "$program" >"$work/app.log" 2>&1 &
+app_pid=$!
+wait_for_client_area "$app_pid" "$work/shot.png" screenshot_sway ||
+  fail "no 1000 x 700 client area in the screenshot (border's extent: $client_box)"
+left=$client_left
+top=$client_top
+echo "client area 1000 x 700 at $left,$top"
+
+# sway's title bar of a focused window is #285577; Qt's own would be light.
+bar=$(convert "$work/shot.png" -crop "1000x16+$left+$((top - 20))" +repage -fill white -opaque '#285577' \
+        -fill black +opaque white -colorspace gray -format '%[fx:mean]' info:)
+light=$(convert "$work/shot.png" -crop "1000x16+$left+$((top - 20))" +repage -colorspace gray -threshold 85% \
+          -format '%[fx:mean]' info:)
+echo "above the client area: $bar of sway's title colour, $light light"
+awk -v v="$bar" 'BEGIN { exit !(v >= 0.5) }' || fail "no title bar of the compositor's above the window"
+awk -v v="$light" 'BEGIN { exit !(v < 0.1) }' || fail "Qt drew a title bar of its own"
+
+loaded=$(grep -oE 'libEGL_mesa[^ ]*|libLLVM[^ ]*|swrast_dri[^ ]*' "/proc/$app_pid/maps" | sort -u | tr '\n' ' ' || true)
+[ -z "$loaded" ] || fail "Mesa's GL is loaded: $loaded"
+echo "Mesa's GL not loaded; resident $(awk '/VmRSS/ { printf "%.1f MB", $2 / 1024 }' "/proc/$app_pid/status")"
+
+kill -TERM "$app_pid"
+for _ in $(seq 200); do
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.05
+done
+kill -0 "$app_pid" 2>/dev/null && fail "the program is still running 10 s after SIGTERM"
+status=0
+wait "$app_pid" || status=$?
+app_pid=
+[ "$status" -eq 0 ] || fail "the program ended with code $status on SIGTERM"
+echo "SIGTERM: exit code 0"
