@@ -7,6 +7,8 @@ want=(cmake make g++ pkg-config qt6-base-dev libgl-dev libx11-dev fonts-dejavu-c
 if [ "${1:-run}" = test ]; then
   want+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick x11-utils clang libclang-rt-14-dev
          clang-tidy llvm-14 desktop-file-utils appstream dpkg-dev file librsvg2-bin)
+  # The widget tests switch accessibility on through Qt's private platform call.
+  want+=(qt6-base-private-dev)
 fi
 
 missing=()
