@@ -7,8 +7,9 @@ want=(cmake make g++ pkg-config qt6-base-dev libgl-dev libx11-dev fonts-dejavu-c
 if [ "${1:-run}" = test ]; then
   want+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick x11-utils clang libclang-rt-14-dev
          clang-tidy llvm-14 desktop-file-utils appstream dpkg-dev file librsvg2-bin)
-  # The widget tests switch accessibility on through Qt's private platform call.
-  want+=(qt6-base-private-dev)
+  # The widget tests switch accessibility on through Qt's private platform call; the end-to-end test
+  # reads the window through a D-Bus session and an accessibility bus of its own.
+  want+=(qt6-base-private-dev dbus at-spi2-core python3 python3-gi gir1.2-atspi-2.0 python3-pyatspi)
 fi
 
 missing=()

@@ -66,6 +66,10 @@ class AlertInterface final : public QAccessibleWidget {
 
 QAccessibleInterface* make_interface(const QString& className, QObject* object)
 {
+    if (className == QLatin1String("MainWindow")) {
+        // A frame named by its caption, as screen readers expect a top-level window to be.
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    }
     if (className == QLatin1String("Canvas")) {
         // A picture, not the nameless filler a bare widget would be.
         return new QAccessibleWidget(static_cast<Canvas*>(object), QAccessible::Graphic);

@@ -3,7 +3,8 @@
 #include <QLabel>
 
 /// Registers, once for the application, what assistive technology is told of the window's own widgets:
-/// the canvas is a picture, an AlertLabel an alert, a PushButton a button that may be unavailable.
+/// the main window is a frame, the canvas a picture, an AlertLabel an alert, a PushButton a button that
+/// may be unavailable.
 /// Call it before any of them is created.
 void install_accessible_interfaces();
 

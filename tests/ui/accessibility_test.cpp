@@ -195,6 +195,14 @@ INSTANTIATE_TEST_SUITE_P(Window, Names, ::testing::Values(
     [](const ::testing::TestParamInfo<Named>& info) { return std::string(info.param.control); });
 // clang-format on
 
+TEST(Names, TheWindowIsAFrameNamedByItsCaption)
+{
+    platform::ManualClock clock;
+    MainWindow window(clock);
+    EXPECT_EQ(accessible(&window)->role(), QAccessible::Window);
+    EXPECT_EQ(accessible(&window)->text(QAccessible::Name), MainWindow::caption());
+}
+
 TEST(Names, EachFieldIsLabelledByItsLabelThenByTheFrame)
 {
     platform::ManualClock clock;
