@@ -250,16 +250,18 @@ def main():
     if "Quanti asteroidi" in controls(frame):
         fail("the panel is still showing")
 
-    # Zoom - to its bound and once more: the focus stays on it, now unavailable; an arrow pans and
-    # leaves it there.
+    # Zoom - to its bound and once more: the focus stays on it, now unavailable. An arrow pans and
+    # leaves it there, so the next Tab goes on to Zoom + (had the arrow moved it to Zoom +, Tab would
+    # land on OPZIONI).
     key("Tab")
     zoom_out = expect_focus(frame, "Zoom -", "Tab")
     key(*["space"] * 11)
     wait_for("Zoom - unavailable", lambda: not states(zoom_out).contains(pyatspi.STATE_SENSITIVE))
-    key("Right")
-    zoom_out = expect_focus(frame, "Zoom -", "eleven Spaces and an arrow on Zoom -")
+    zoom_out = expect_focus(frame, "Zoom -", "eleven Spaces on Zoom -")
     if not text(zoom_out, "description").startswith("Non disponibile"):
         fail(f"Zoom - at its bound is described as '{text(zoom_out, 'description')}'")
+    key("Right", "Tab")
+    expect_focus(frame, "Zoom +", "the right arrow, then Tab")
     canvas = wait_for("the zoom step in the picture's description", lambda: (
         lambda c: c if c is not None and text(c, "description").endswith("zoom: -10") else None)(
         controls(frame).get("Universo")))
