@@ -1,5 +1,7 @@
 #include "ui/canvas.h"
 
+#include "platform/clock.h"
+
 #include <QPainter>
 
 #include <vector>
@@ -93,6 +95,7 @@ Canvas::Canvas(const ShapePools& shapes, const LogicalScale& scale, QWidget* par
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(QStringLiteral("Universo"));
 }
 
 void Canvas::paintEvent(QPaintEvent* /*event*/)
@@ -149,4 +152,33 @@ void Canvas::refresh()
     } else if (dirty.any()) {
         update(dirty.region() & uncovered());
     }
+}
+
+void Canvas::describe(int32_t now, int zoomStep)
+{
+    if (m_describedAt.has_value() && !platform::is_due(now, *m_describedAt, DESCRIBE_MS)) {
+        return;
+    }
+    Described seen{0, 0, zoomStep};
+    for (int s = 1; s <= STAR_SHAPES; ++s) {
+        seen.stars += m_shapes.star[s].visible ? 1 : 0;
+    }
+    for (int a = 1; a <= ASTEROID_SHAPES; ++a) {
+        seen.asteroids += m_shapes.asteroid[a].visible ? 1 : 0;
+    }
+    if (m_describedAt.has_value() && seen == m_described) {
+        return;
+    }
+    m_described = seen;
+    m_describedAt = now;
+    setAccessibleDescription(picture_description(seen.stars, seen.asteroids, seen.zoomStep));
+}
+
+QString picture_description(int stars, int asteroids, int zoomStep)
+{
+    const QString zoom = zoomStep > 0 ? QStringLiteral("+%1").arg(zoomStep) : QString::number(zoomStep);
+    return QStringLiteral("Stelle: %1, asteroidi ancora visibili: %2, zoom: %3")
+        .arg(stars)
+        .arg(asteroids)
+        .arg(zoom);
 }

@@ -7,6 +7,8 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
+#include <optional>
 
 /// The black field under every control: paints the border, the stars and the asteroids from the shape
 /// records, which it only reads.
@@ -19,6 +21,15 @@ class Canvas final : public QWidget {
     /// that moved, appeared or vanished, or everything when the border or the scale changed. Call it
     /// after each frame, pan, zoom or start, not per shape.
     void refresh();
+
+    /// Keeps the accessible description on what is in play: the stars shown, the asteroids still
+    /// visible and the zoom step. Rewritten only when it changed and at least DESCRIBE_MS have passed
+    /// since it last was, so that a screen reader hears of it at most about once a second while
+    /// asteroids are captured at forty frames a second. Cheap enough for every tick of a timer; the
+    /// first call always writes it.
+    /// `now`: the millisecond tick count; `zoomStep`: "Zoom +" clicks less "Zoom -" clicks.
+    void describe(int32_t now, int zoomStep);
+    static constexpr int32_t DESCRIBE_MS = 1000;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -39,4 +50,18 @@ class Canvas final : public QWidget {
     std::array<Seen, STAR_SHAPES + ASTEROID_SHAPES> m_seen{};
     ShapeRecord m_border;
     LogicalScale m_lastScale{0, 0};
+
+    // What the description last said, and when.
+    struct Described {
+        int stars;
+        int asteroids;
+        int zoomStep;
+        bool operator==(const Described&) const = default;
+    };
+    Described m_described{};
+    std::optional<int32_t> m_describedAt;
 };
+
+/// The canvas's accessible description, in Italian: "Stelle: 12, asteroidi ancora visibili: 287,
+/// zoom: -2".
+QString picture_description(int stars, int asteroids, int zoomStep);

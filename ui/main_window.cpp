@@ -2,9 +2,11 @@
 
 #include "sim/simulation.h"
 #include "sim/view.h"
+#include "ui/accessibility.h"
 #include "ui/canvas.h"
 #include "ui/fixed_size_keeper.h"
 #include "ui/key_input.h"
+#include "ui/push_button.h"
 #include "ui/wrapping_check_box.h"
 
 #include <QCloseEvent>
@@ -14,10 +16,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMoveEvent>
-#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <variant>
 
 namespace {
@@ -46,9 +48,9 @@ QLabel* make_label(const char* name, const char* text, QRect box, QWidget* paren
     return label;
 }
 
-QPushButton* make_button(const char* name, const char* text, QRect box, QWidget* parent)
+PushButton* make_button(const char* name, const char* text, QRect box, QWidget* parent)
 {
-    auto* button = new QPushButton(QString::fromUtf8(text), parent);
+    auto* button = new PushButton(QString::fromUtf8(text), parent);
     button->setObjectName(QLatin1String(name));
     button->setGeometry(box);
     button->setAutoDefault(false);
@@ -64,6 +66,7 @@ MainWindow::MainWindow(platform::Clock& clock, QWidget* parent)
                           Qt::WindowCloseButtonHint),
       m_clock(clock)
 {
+    install_accessible_interfaces();
     setWindowTitle(caption());
     setFixedSize(CLIENT_WIDTH, CLIENT_HEIGHT);
     lay_out_controls();
@@ -109,24 +112,29 @@ void MainWindow::lay_out_controls()
     m_frame1->setGeometry(856, 0, 145, 273);
     m_frame1->setAutoFillBackground(true);
 
+    // Each label is its field's buddy, so assistive technology names the field by the label's text
+    // rather than by the frame's title; the limits beside two of them are their descriptions.
     m_text1 = make_field("Text1", "300", {56, 24, 25, 19}, m_frame1);
-    make_label("Label1", "Quanti asteroidi", {8, 24, 49, 25}, m_frame1);
-    make_label("Label4", "max 350", {88, 24, 49, 17}, m_frame1);
+    make_label("Label1", "Quanti asteroidi", {8, 24, 49, 25}, m_frame1)->setBuddy(m_text1);
+    m_label4 = make_label("Label4", "max 350", {88, 24, 49, 17}, m_frame1);
     m_text2 = make_field("Text2", "3000", {88, 56, 49, 19}, m_frame1);
-    make_label("Label2", "Gravita' stelle", {8, 56, 81, 25}, m_frame1);
+    make_label("Label2", "Gravita' stelle", {8, 56, 81, 25}, m_frame1)->setBuddy(m_text2);
     m_text3 = make_field("Text3", "1", {56, 88, 25, 19}, m_frame1);
-    make_label("Label3", "N\u00B0 stelle", {8, 88, 81, 25}, m_frame1);
-    make_label("Label7", "max 30", {88, 88, 49, 17}, m_frame1);
+    make_label("Label3", "N\u00B0 stelle", {8, 88, 81, 25}, m_frame1)->setBuddy(m_text3);
+    m_label7 = make_label("Label7", "max 30", {88, 88, 49, 17}, m_frame1);
     m_text4 = make_field("Text4", "3", {88, 120, 25, 19}, m_frame1);
-    make_label("Label5", "Velocita' minima asteroidi", {8, 120, 81, 25}, m_frame1);
+    make_label("Label5", "Velocita' minima asteroidi", {8, 120, 81, 25}, m_frame1)->setBuddy(m_text4);
     m_text5 = make_field("Text5", "1", {88, 160, 25, 19}, m_frame1);
-    make_label("Label6", "Grandezza universo", {8, 160, 73, 25}, m_frame1);
+    make_label("Label6", "Grandezza universo", {8, 160, 73, 25}, m_frame1)->setBuddy(m_text5);
+    m_text1->setAccessibleDescription(resting_description(m_text1));
+    m_text3->setAccessibleDescription(resting_description(m_text3));
 
     m_check1 = new WrappingCheckBox(QStringLiteral("Rinascita asteroidi "), m_frame1);
     m_check1->setObjectName(QStringLiteral("Check1"));
     m_check1->setGeometry(16, 200, 121, 17);
     m_check1->setChecked(false);
     m_check1->setEnabled(false);
+    m_check1->setAccessibleDescription(QStringLiteral("Opzione non disponibile"));
     m_check2 =
         new WrappingCheckBox(QStringLiteral("Gravita' proporzianale alla massa delle stelle"), m_frame1);
     m_check2->setObjectName(QStringLiteral("Check2"));
@@ -145,8 +153,14 @@ void MainWindow::lay_out_controls()
     m_opz->hide();
     m_command1 = make_button("Command1", "Zoom -", {912, 328, 49, 25}, this);
     m_command2 = make_button("Command2", "Zoom +", {912, 352, 49, 25}, this);
+    m_command1->set_descriptions(
+        QStringLiteral("Dimezza l'immagine"),
+        QStringLiteral("Non disponibile: l'immagine \u00E8 gi\u00E0 la pi\u00F9 piccola"));
+    m_command2->set_descriptions(
+        QStringLiteral("Raddoppia l'immagine"),
+        QStringLiteral("Non disponibile: l'immagine \u00E8 gi\u00E0 la pi\u00F9 grande"));
 
-    m_optionError = new QLabel(this);
+    m_optionError = new AlertLabel(this);
     m_optionError->setObjectName(QStringLiteral("optionError"));
     m_optionError->setWordWrap(true);
     m_optionError->setFrameShape(QFrame::Box);
@@ -173,10 +187,14 @@ void MainWindow::centre_on_screen()
     if (screen == nullptr) {
         return;
     }
-    const QRect available = screen->availableGeometry();
-    const QSize outer = frameGeometry().size();
-    move(available.x() + (available.width() - outer.width()) / 2,
-         available.y() + (available.height() - outer.height()) / 2);
+    move(placement(screen->availableGeometry(), frameGeometry().size()));
+}
+
+QPoint MainWindow::placement(const QRect& available, QSize size)
+{
+    // Centred would put the top-left, and the title bar with it, off the area.
+    return {available.x() + std::max(0, (available.width() - size.width()) / 2),
+            available.y() + std::max(0, (available.height() - size.height()) / 2)};
 }
 
 void MainWindow::moveEvent(QMoveEvent* event)
@@ -201,6 +219,7 @@ void MainWindow::on_load()
     }
     hide_bodies(m_shapes);
     m_canvas->refresh();
+    m_canvas->describe(m_clock.tick_count(), -m_zoomLevel);
 
     // One interval back, so the first check is due at once whatever the count: left at 0, a negative
     // count (uptime past 2^31 ms) would look 24 days early to the wrap-safe test.
@@ -260,9 +279,11 @@ void MainWindow::on_cmdOrbit_clicked()
         return;
     }
     const auto& options = std::get<Options>(checked);
-    m_optionError->hide();
-    m_command3->hide();
+    clear_option_error();
+    // The focus moves before the panel goes, so no control on its way out receives it.
     m_opz->show();
+    m_opz->setFocus(Qt::OtherFocusReason);
+    m_command3->hide();
     m_cmdOrbit->hide();
     m_frame1->hide();
     m_minSpeed = options.minSpeed;
@@ -290,31 +311,58 @@ void MainWindow::show_option_error(const OptionError& error)
             field = m_text5;
             break;
     }
+    clear_option_error();
     // Beside the panel, level with the field; never a modal box, which would stop the frame loop.
     constexpr int width = 240;
-    m_optionError->setText(QString::fromStdString(error.message));
+    const QString message = QString::fromStdString(error.message);
+    m_optionError->setText(message);
     const int height = m_optionError->heightForWidth(width);
     const QPoint fieldTop = field->mapTo(this, QPoint(0, 0));
     m_optionError->setGeometry(m_frame1->x() - 8 - width, fieldTop.y(), width, height);
-    m_optionError->show();
-    m_optionError->raise();
+    // Described before it takes the focus, so that a screen reader reads the message with the field.
+    m_errorField = field;
+    field->setAccessibleDescription(message);
+    m_optionError->announce();
     field->setFocus(Qt::OtherFocusReason);
     field->selectAll();
 }
 
+void MainWindow::clear_option_error()
+{
+    m_optionError->hide();
+    if (m_errorField != nullptr) {
+        m_errorField->setAccessibleDescription(resting_description(m_errorField));
+        m_errorField = nullptr;
+    }
+}
+
+QString MainWindow::resting_description(const QLineEdit* field) const
+{
+    if (field == m_text1) {
+        return m_label4->text();
+    }
+    if (field == m_text3) {
+        return m_label7->text();
+    }
+    return {};
+}
+
+// In both, the control that keeps the focus is shown and focused before the other goes.
 void MainWindow::on_opz_clicked()
 {
     m_command3->show();
-    m_opz->hide();
     m_cmdOrbit->show();
     m_frame1->show();
+    m_cmdOrbit->setFocus(Qt::OtherFocusReason);
+    m_opz->hide();
 }
 
 void MainWindow::on_Command3_clicked()
 {
-    m_optionError->hide();
-    m_command3->hide();
+    clear_option_error();
     m_opz->show();
+    m_opz->setFocus(Qt::OtherFocusReason);
+    m_command3->hide();
     m_cmdOrbit->hide();
     m_frame1->hide();
 }
@@ -343,12 +391,17 @@ void MainWindow::on_Command2_clicked()
 
 void MainWindow::update_zoom_buttons()
 {
-    m_command1->setEnabled(m_zoomLevel < MAX_ZOOM_STEPS);
-    m_command2->setEnabled(m_zoomLevel > -MAX_ZOOM_STEPS);
+    // Unavailable rather than disabled: a disabled button would hand the focus to its partner, and the
+    // next Space would zoom back the other way.
+    m_command1->set_available(m_zoomLevel < MAX_ZOOM_STEPS);
+    m_command2->set_available(m_zoomLevel > -MAX_ZOOM_STEPS);
 }
 
 void MainWindow::on_tastiera_timeout()
 {
+    // Here rather than in the frame: this timer runs anyway, before a start too, and the canvas
+    // rewrites its description at most once a second.
+    m_canvas->describe(m_clock.tick_count(), -m_zoomLevel);
     PanKeys keys;
     keys.right = m_keys->query(platform::VK_RIGHT) != 0;
     keys.left = m_keys->query(platform::VK_LEFT) != 0;

@@ -6,16 +6,20 @@
 #include "sim/shapes.h"
 #include "sim/world_state.h"
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
+class AlertLabel;
 class Canvas;
 class KeyInput;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
+class PushButton;
 class QTimer;
 
 /// The program's one window. It owns the world and the shape records for the whole run; the frame loop
@@ -40,6 +44,10 @@ class MainWindow final : public QWidget {
     const WorldState& world() const { return m_world; }
     const ShapePools& shapes() const { return m_shapes; }
     const LogicalScale& scale() const { return m_scale; }
+
+    /// Where the window's top-left goes in `available`: centred, or at the area's left or top where the
+    /// window is wider or taller than the area, so its title bar and its panel stay within reach.
+    static QPoint placement(const QRect& available, QSize size);
 
   signals:
     /// A frame began and its tick was recorded (its passes ran if a scenario is going).
@@ -66,6 +74,9 @@ class MainWindow final : public QWidget {
     void run_due_frame();
     void dispatch_events();
     void show_option_error(const OptionError& error);
+    void clear_option_error();
+    /// What a field's description says while no message stands: the limit beside it, if any.
+    QString resting_description(const QLineEdit* field) const;
     void update_zoom_buttons();
 
     platform::Clock& m_clock;
@@ -87,12 +98,15 @@ class MainWindow final : public QWidget {
     QLineEdit* m_text5;
     QCheckBox* m_check1;
     QCheckBox* m_check2;
-    QPushButton* m_cmdOrbit;
-    QPushButton* m_command3;
-    QPushButton* m_opz;
-    QPushButton* m_command1;
-    QPushButton* m_command2;
-    QLabel* m_optionError;
+    QLabel* m_label4;  ///< "max 350", beside Text1
+    QLabel* m_label7;  ///< "max 30", beside Text3
+    PushButton* m_cmdOrbit;
+    PushButton* m_command3;
+    PushButton* m_opz;
+    PushButton* m_command1;
+    PushButton* m_command2;
+    AlertLabel* m_optionError;
+    QLineEdit* m_errorField = nullptr;  ///< the field the standing message is about
     QTimer* m_tastiera;
     QTimer* m_frameDue;  ///< wakes the dispatch when the next frame is due
     bool m_centredWithFrame = false;

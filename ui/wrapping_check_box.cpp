@@ -1,5 +1,7 @@
 #include "ui/wrapping_check_box.h"
 
+#include "ui/push_button.h"
+
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -29,6 +31,13 @@ void WrappingCheckBox::paintEvent(QPaintEvent* /*event*/)
         focus.initFrom(this);
         focus.rect = painter.fontMetrics().boundingRect(caption, CAPTION_FLAGS, text()).adjusted(-1, 0, 1, 0);
         painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+}
+
+void WrappingCheckBox::keyPressEvent(QKeyEvent* event)
+{
+    if (!pass_on_arrow_key(event)) {
+        QCheckBox::keyPressEvent(event);
     }
 }
 

@@ -2,7 +2,8 @@
 
 #include <QCheckBox>
 
-/// A check box whose caption wraps within its box, and which toggles on a click anywhere in the box.
+/// A check box whose caption wraps within its box, and which toggles on a click anywhere in the box. The
+/// arrow keys pan the view and leave the focus on it.
 class WrappingCheckBox final : public QCheckBox {
     Q_OBJECT
   public:
@@ -14,5 +15,6 @@ class WrappingCheckBox final : public QCheckBox {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
 };

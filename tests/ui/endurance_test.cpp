@@ -6,6 +6,7 @@
 
 #include "sim/view.h"
 #include "ui/main_window.h"
+#include "ui/push_button.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -61,24 +62,24 @@ const PanKeys HELD[CLICKS / CLICKS_PER_PHASE] = {
 };
 
 /// A mouse click at the middle of the button, delivered to the window, so the button gets it only if
-/// it is what lies there; a disabled button takes no click.
+/// it is what lies there; at its bound the button takes the click and nothing happens.
 void click_at(WindowDriver& driver, QPushButton* button)
 {
     const QPoint where = button->mapTo(&driver.window(), button->rect().center());
     QTest::mouseClick(driver.window().windowHandle(), Qt::LeftButton, {}, where);
 }
 
-/// One click of "Zoom -" (`out`) or "Zoom +", checking before it that each button is enabled just when
-/// its bound is not reached, and after it that the logical size is 2^level times the start's. `level`
+/// One click of "Zoom -" (`out`) or "Zoom +", checking before it that each button is available just
+/// when its bound is not reached, and after it that the logical size is 2^level times the start's. `level`
 /// counts the "Zoom -" clicks that took effect less the "Zoom +" ones. False after a failure.
 bool zoom_click(WindowDriver& driver, bool out, int& level)
 {
-    auto* zoomOut = driver.control<QPushButton>("Command1");
-    auto* zoomIn = driver.control<QPushButton>("Command2");
-    if (zoomOut->isEnabled() != (level < ZOOM_STEPS) || zoomIn->isEnabled() != (level > -ZOOM_STEPS)) {
+    auto* zoomOut = driver.control<PushButton>("Command1");
+    auto* zoomIn = driver.control<PushButton>("Command2");
+    if (zoomOut->is_available() != (level < ZOOM_STEPS) || zoomIn->is_available() != (level > -ZOOM_STEPS)) {
         ADD_FAILURE() << "at level " << level << ": Zoom - "
-                      << (zoomOut->isEnabled() ? "enabled" : "disabled") << ", Zoom + "
-                      << (zoomIn->isEnabled() ? "enabled" : "disabled");
+                      << (zoomOut->is_available() ? "available" : "unavailable") << ", Zoom + "
+                      << (zoomIn->is_available() ? "available" : "unavailable");
         return false;
     }
     click_at(driver, out ? zoomOut : zoomIn);
@@ -358,8 +359,8 @@ TEST(Endurance, ZoomPastTheBoundsAndLongPanningWithAFullScenarioRunning)
         }
         EXPECT_EQ(viewX, 0);
         EXPECT_EQ(viewY, 0);
-        EXPECT_TRUE(driver.control<QPushButton>("Command1")->isEnabled());
-        EXPECT_TRUE(driver.control<QPushButton>("Command2")->isEnabled());
+        EXPECT_TRUE(driver.control<PushButton>("Command1")->is_available());
+        EXPECT_TRUE(driver.control<PushButton>("Command2")->is_available());
     });
     driver.next_frame();
     driver.then([&] {

@@ -6,6 +6,7 @@
 #include "sim/shapes.h"
 #include "tests/support/state_hash.h"
 #include "ui/main_window.h"
+#include "ui/push_button.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -206,27 +207,27 @@ TEST(Zoom, StopsTenStepsEachWayAndTheOtherButtonReenables)
     WindowDriver driver;
     start_default(driver);
     driver.then([&] {
-        auto* zoomOut = driver.control<QPushButton>("Command1");
-        auto* zoomIn = driver.control<QPushButton>("Command2");
+        auto* zoomOut = driver.control<PushButton>("Command1");
+        auto* zoomIn = driver.control<PushButton>("Command2");
         for (int click = 1; click <= 12; ++click) {
             QTest::mouseClick(zoomOut, Qt::LeftButton);
         }
         EXPECT_EQ(driver.window().scale().width, 1000.0f * 1024);
-        EXPECT_FALSE(zoomOut->isEnabled());
-        EXPECT_TRUE(zoomIn->isEnabled());
+        EXPECT_FALSE(zoomOut->is_available());
+        EXPECT_TRUE(zoomIn->is_available());
 
         // Zoomed out as far as it goes the border is still there, a dot's width across.
         QImage picture = driver.grab_canvas();
         EXPECT_GT(count_colour(picture, BORDER_PIXEL, QRect(0, 0, 4, 4)), 0);
 
         QTest::mouseClick(zoomIn, Qt::LeftButton);
-        EXPECT_TRUE(zoomOut->isEnabled());
+        EXPECT_TRUE(zoomOut->is_available());
         for (int click = 1; click <= 25; ++click) {
             QTest::mouseClick(zoomIn, Qt::LeftButton);
         }
         EXPECT_EQ(driver.window().scale().width, 1000.0f / 1024);
-        EXPECT_FALSE(zoomIn->isEnabled());
-        EXPECT_TRUE(zoomOut->isEnabled());
+        EXPECT_FALSE(zoomIn->is_available());
+        EXPECT_TRUE(zoomOut->is_available());
 
         // Zoomed in as far as it goes the border's corner fills the top-left and the star's width in
         // world units is unchanged.
@@ -236,7 +237,7 @@ TEST(Zoom, StopsTenStepsEachWayAndTheOtherButtonReenables)
         EXPECT_EQ(driver.window().shapes().star[1].width, driver.window().world().starDiameter[1]);
 
         QTest::mouseClick(zoomOut, Qt::LeftButton);
-        EXPECT_TRUE(zoomIn->isEnabled());
+        EXPECT_TRUE(zoomIn->is_available());
     });
     driver.run();
 }

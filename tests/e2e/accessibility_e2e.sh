@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The real program as a screen reader meets it: a D-Bus session and an accessibility (AT-SPI) bus of
+# its own, an X server of its own, and atspi_check.py reading the window through the bus while it
+# drives it with the keyboard alone.
+# Usage: accessibility_e2e.sh PROGRAM X11_CLOSE
+#   (needs Xvfb, xdotool, dbus-daemon, at-spi2-core, python3-pyatspi: scripts/install-deps.sh test)
+set -euo pipefail
+here=$(dirname "$0")
+source "$here/../../scripts/lib/xvfb.sh"
+program=$1
+closer=$2
+caption='Attrazione >>>>>> Versione  4 - USA LE FRECCIE DIREZIONALI PER MUOVERE LA VISUALE ;) ORA CON ZOOM !!!'
+launcher=/usr/libexec/at-spi-bus-launcher
+# Debian's own: python3-pyatspi installs there, whatever other python3 comes first in PATH.
+python=/usr/bin/python3
+
+for tool in Xvfb xdotool dbus-daemon dbus-send "$python" "$launcher"; do
+  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps.sh test" >&2; exit 1; }
+done
+"$python" -c 'import pyatspi' 2>/dev/null || { echo "missing python3-pyatspi: run scripts/install-deps.sh test" >&2; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid=
+bus_pid=
+launcher_pid=
+app_pid=
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$launcher_pid" ] && kill "$launcher_pid" 2>/dev/null || true
+  [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  [ -s "$work/app.log" ] && { echo "--- program output:" >&2; cat "$work/app.log" >&2; }
+  [ -s "$work/launcher.log" ] && { echo "--- bus launcher:" >&2; cat "$work/launcher.log" >&2; }
+  exit 1
+}
+
+# Nothing from the caller's desktop: a home, runtime folder and session bus of our own.
+export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/home/.config
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS NO_AT_BRIDGE QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS \
+  QT_AUTO_SCREEN_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING WAYLAND_DISPLAY
+
+start_xvfb "$work" || fail "no X server"
+
+dbus-daemon --session --nofork --nopidfile --address="unix:path=$work/bus" --print-address=3 \
+  3>"$work/bus-address" 2>"$work/bus.log" &
+bus_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/bus-address" ] && break
+  sleep 0.05
+done
+[ -s "$work/bus-address" ] || fail "the D-Bus session did not start: $(cat "$work/bus.log")"
+export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus-address")
+
+# The launcher starts the accessibility bus at once and tells its address on the session bus; the
+# registry daemon is started on it when first asked for.
+"$launcher" --launch-immediately >"$work/launcher.log" 2>&1 &
+launcher_pid=$!
+a11y=
+for _ in $(seq 200); do
+  a11y=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+           2>/dev/null | tr -d ' ' || true)
+  [ -n "$a11y" ] && break
+  kill -0 "$launcher_pid" 2>/dev/null || fail "the accessibility bus launcher ended"
+  sleep 0.05
+done
+[ -n "$a11y" ] || fail "no accessibility bus"
+echo "display $DISPLAY, accessibility bus $a11y"
+
+QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$work/app.log" 2>&1 &
+app_pid=$!
+wait_for_window "$app_pid" || fail "the program's window did not show"
+
+"$python" "$here/atspi_check.py" "$window" "$caption" || fail "what the screen reader reads"
+
+close_window "$closer" "$window" "$app_pid" || fail "closing the window"
+app_pid=
+[ "$app_status" -eq 0 ] || fail "the program ended with code $app_status"
+echo "closed: exit code 0"

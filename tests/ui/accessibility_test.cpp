@@ -1,0 +1,681 @@
+// What assistive technology is told of the window, and how the keyboard alone drives it: names and
+// descriptions through QAccessible, the option message as an alert, the canvas's description at most
+// once a second, Return and Enter on the buttons, where the focus goes after each change of the panel,
+// the arrows on a focused control, the zoom buttons at their bounds, and the window's place on small
+// screens.
+#include "window_driver.h"
+
+#include "accessibility_active.h"
+#include "ui/canvas.h"
+#include "ui/main_window.h"
+#include "ui/push_button.h"
+
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+QAccessibleInterface* accessible(QWidget* widget)
+{
+    return QAccessible::queryAccessibleInterface(widget);
+}
+
+std::string description_of(QWidget* widget)
+{
+    return accessible(widget)->text(QAccessible::Description).toStdString();
+}
+
+/// What assistive technology is told while it lives: every update the window sends, with the object's
+/// name and, as it stood at that moment, its accessible description and the manual clock.
+class AccessibleEvents {
+  public:
+    struct Event {
+        QAccessible::Event type;
+        std::string object;  ///< the object's name
+        std::string description;
+        int32_t tick;
+    };
+
+    explicit AccessibleEvents(WindowDriver& driver) : m_driver(driver)
+    {
+        s_current = this;
+        m_previous = QAccessible::installUpdateHandler(&AccessibleEvents::handle);
+        set_accessibility_active(true);
+    }
+    ~AccessibleEvents()
+    {
+        set_accessibility_active(false);
+        QAccessible::installUpdateHandler(m_previous);
+        s_current = nullptr;
+    }
+    AccessibleEvents(const AccessibleEvents&) = delete;
+    AccessibleEvents& operator=(const AccessibleEvents&) = delete;
+
+    std::vector<Event> of(QAccessible::Event type) const
+    {
+        std::vector<Event> found;
+        for (const Event& event : events) {
+            if (event.type == type) {
+                found.push_back(event);
+            }
+        }
+        return found;
+    }
+    /// The names of the objects that got an event of `type`, in order.
+    std::vector<std::string> objects(QAccessible::Event type) const
+    {
+        std::vector<std::string> names;
+        for (const Event& event : of(type)) {
+            names.push_back(event.object);
+        }
+        return names;
+    }
+
+    std::vector<Event> events;
+
+  private:
+    static void handle(QAccessibleEvent* event)
+    {
+        if (s_current == nullptr || event->object() == nullptr) {
+            return;
+        }
+        QAccessibleInterface* iface = event->accessibleInterface();
+        s_current->events.push_back(
+            {event->type(), event->object()->objectName().toStdString(),
+             iface != nullptr ? iface->text(QAccessible::Description).toStdString() : std::string(),
+             s_current->m_driver.clock().tick_count()});
+    }
+
+    static inline AccessibleEvents* s_current = nullptr;
+    WindowDriver& m_driver;
+    QAccessible::UpdateHandler m_previous = nullptr;
+};
+
+/// The names of the controls that receive the keyboard focus while it lives, in order.
+class FocusLog : public QObject {
+  public:
+    FocusLog() { QCoreApplication::instance()->installEventFilter(this); }
+    ~FocusLog() override { QCoreApplication::instance()->removeEventFilter(this); }
+    FocusLog(const FocusLog&) = delete;
+    FocusLog& operator=(const FocusLog&) = delete;
+
+    std::vector<std::string> received;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
+            received.push_back(watched->objectName().toStdString());
+        }
+        return false;
+    }
+};
+
+/// A key pressed and released on the window, as the platform delivers it to the focused control.
+void key_click(WindowDriver& driver, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(driver.window().windowHandle(), &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QCoreApplication::sendEvent(driver.window().windowHandle(), &release);
+}
+
+/// One tick of the panning timer, at once: the canvas's description is looked at there.
+void tick(WindowDriver& driver)
+{
+    auto* tastiera = driver.window().findChild<QTimer*>(QStringLiteral("tastiera"));
+    ASSERT_NE(tastiera, nullptr);
+    ASSERT_TRUE(QMetaObject::invokeMethod(tastiera, "timeout", Qt::DirectConnection));
+}
+
+void wait_first_frame(WindowDriver& driver)
+{
+    driver.wait_until([&] { return driver.frames() >= 1; });
+}
+
+struct Named {
+    const char* control;
+    QAccessible::Role role;
+    const char* name;
+    const char* description;
+};
+
+void PrintTo(const Named& c, std::ostream* out)
+{
+    *out << c.control;
+}
+
+class Names : public ::testing::TestWithParam<Named> {};
+
+TEST_P(Names, EachControlIsNamedAndDescribedInItalian)
+{
+    const Named expected = GetParam();
+    platform::ManualClock clock;
+    MainWindow window(clock);
+    window.show();
+    auto* widget = window.findChild<QWidget*>(QLatin1String(expected.control));
+    ASSERT_NE(widget, nullptr);
+    QAccessibleInterface* iface = accessible(widget);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), expected.role);
+    EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), expected.name);
+    EXPECT_EQ(iface->text(QAccessible::Description).toStdString(), expected.description);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Window, Names, ::testing::Values(
+    Named{"Text1", QAccessible::EditableText, "Quanti asteroidi", "max 350"},
+    Named{"Text2", QAccessible::EditableText, "Gravita' stelle", ""},
+    Named{"Text3", QAccessible::EditableText, "N\u00B0 stelle", "max 30"},
+    Named{"Text4", QAccessible::EditableText, "Velocita' minima asteroidi", ""},
+    Named{"Text5", QAccessible::EditableText, "Grandezza universo", ""},
+    Named{"Check1", QAccessible::CheckBox, "Rinascita asteroidi ", "Opzione non disponibile"},
+    Named{"Check2", QAccessible::CheckBox, "Gravita' proporzianale alla massa delle stelle", ""},
+    Named{"cmdOrbit", QAccessible::Button, "INIZIO", ""},
+    Named{"opz", QAccessible::Button, "OPZIONI", ""},
+    Named{"Command3", QAccessible::Button, "Chiudi Opzioni", ""},
+    Named{"Command1", QAccessible::Button, "Zoom -", "Dimezza l'immagine"},
+    Named{"Command2", QAccessible::Button, "Zoom +", "Raddoppia l'immagine"},
+    Named{"canvas", QAccessible::Graphic, "Universo", ""}),
+    [](const ::testing::TestParamInfo<Named>& info) { return std::string(info.param.control); });
+// clang-format on
+
+TEST(Names, TheWindowIsAFrameNamedByItsCaption)
+{
+    platform::ManualClock clock;
+    MainWindow window(clock);
+    EXPECT_EQ(accessible(&window)->role(), QAccessible::Window);
+    EXPECT_EQ(accessible(&window)->text(QAccessible::Name), MainWindow::caption());
+}
+
+TEST(Names, EachFieldIsLabelledByItsLabelThenByTheFrame)
+{
+    platform::ManualClock clock;
+    MainWindow window(clock);
+    const std::pair<const char*, const char*> pairs[] = {{"Text1", "Label1"},
+                                                         {"Text2", "Label2"},
+                                                         {"Text3", "Label3"},
+                                                         {"Text4", "Label5"},
+                                                         {"Text5", "Label6"}};
+    for (auto [field, label] : pairs) {
+        const auto relations =
+            accessible(window.findChild<QWidget*>(QLatin1String(field)))->relations(QAccessible::Label);
+        std::vector<std::string> labels;
+        for (const auto& relation : relations) {
+            labels.push_back(relation.first->object()->objectName().toStdString());
+        }
+        EXPECT_EQ(labels, (std::vector<std::string>{label, "Frame1"})) << field;
+    }
+}
+
+TEST(Canvas, DescriptionSaysWhatIsInPlay)
+{
+    EXPECT_EQ(picture_description(0, 0, 0).toStdString(), "Stelle: 0, asteroidi ancora visibili: 0, zoom: 0");
+    EXPECT_EQ(picture_description(12, 287, -2).toStdString(),
+              "Stelle: 12, asteroidi ancora visibili: 287, zoom: -2");
+    EXPECT_EQ(picture_description(1, 1, 3).toStdString(),
+              "Stelle: 1, asteroidi ancora visibili: 1, zoom: +3");
+}
+
+TEST(Canvas, DescriptionChangesAtMostOnceASecondAndCatchesUp)
+{
+    WindowDriver driver;
+    AccessibleEvents heard(driver);
+    auto* canvas = driver.control("canvas");
+    auto told_of_canvas = [&] {
+        std::vector<AccessibleEvents::Event> told;
+        for (const auto& event : heard.of(QAccessible::DescriptionChanged)) {
+            if (event.object == "canvas") {
+                told.push_back(event);
+            }
+        }
+        return told;
+    };
+    auto changes = [&] { return told_of_canvas().size(); };
+    size_t before = 0;
+    wait_first_frame(driver);
+    driver.then([&] {
+        EXPECT_EQ(description_of(canvas), "Stelle: 0, asteroidi ancora visibili: 0, zoom: 0");
+        before = changes();
+        // Zoomed out within the second: nothing is said yet.
+        driver.click("Command1");
+        tick(driver);
+        driver.clock().advance(Canvas::DESCRIBE_MS - 1);
+        tick(driver);
+        EXPECT_EQ(changes(), before);
+        EXPECT_EQ(description_of(canvas), "Stelle: 0, asteroidi ancora visibili: 0, zoom: 0");
+        // A second after the last description, the next tick tells.
+        driver.clock().advance(1);
+        tick(driver);
+        ASSERT_EQ(changes(), before + 1);
+        EXPECT_EQ(description_of(canvas), "Stelle: 0, asteroidi ancora visibili: 0, zoom: -1");
+        // Nothing changed: a later tick says nothing again.
+        driver.clock().advance(5000);
+        tick(driver);
+        EXPECT_EQ(changes(), before + 1);
+        // 360 asteroids and 35 stars, started a few seconds on: told at once.
+        driver.control<QLineEdit>("Text1")->setText(QStringLiteral("360"));
+        driver.control<QLineEdit>("Text3")->setText(QStringLiteral("35"));
+        driver.click("cmdOrbit");
+        tick(driver);
+        ASSERT_EQ(changes(), before + 2);
+        EXPECT_EQ(description_of(canvas), "Stelle: 35, asteroidi ancora visibili: 360, zoom: -1");
+    });
+    // Five seconds of frames with a tick of the panning timer after each: asteroids are captured all
+    // along, yet the description changes at most once a second, and it ends on the last count.
+    for (int frame = 0; frame < 200; ++frame) {
+        driver.next_frame();
+        driver.then([&] { tick(driver); });
+    }
+    driver.then([&] {
+        const auto told = told_of_canvas();
+        ASSERT_GT(told.size(), before + 3) << "the captures were never told";
+        for (size_t i = before + 1; i < told.size(); ++i) {
+            EXPECT_GE(told[i].tick - told[i - 1].tick, Canvas::DESCRIBE_MS) << "change " << i;
+        }
+        driver.clock().advance(Canvas::DESCRIBE_MS);
+        tick(driver);
+        int visible = 0;
+        for (int a = 1; a <= ASTEROID_SHAPES; ++a) {
+            visible += driver.window().shapes().asteroid[a].visible ? 1 : 0;
+        }
+        EXPECT_LT(visible, 360);
+        EXPECT_EQ(description_of(canvas), picture_description(35, visible, -1).toStdString());
+    });
+    driver.run();
+}
+
+struct BadField {
+    const char* field;
+    const char* text;
+    const char* rest;  ///< its description while no message stands
+};
+
+void PrintTo(const BadField& c, std::ostream* out)
+{
+    *out << c.field << " = \"" << c.text << "\"";
+}
+
+class OptionAlert : public ::testing::TestWithParam<BadField> {};
+
+TEST_P(OptionAlert, TheMessageIsAnnouncedAndDescribesItsFieldUntilAGoodStart)
+{
+    const BadField bad = GetParam();
+    WindowDriver driver;
+    AccessibleEvents heard(driver);
+    auto* field = driver.control<QLineEdit>(bad.field);
+    auto* message = driver.control<QLabel>("optionError");
+    wait_first_frame(driver);
+    driver.then([&] {
+        field->setText(QString::fromUtf8(bad.text));
+        heard.events.clear();
+        driver.click("cmdOrbit");
+        const std::string text = message->text().toStdString();
+        ASSERT_FALSE(text.empty());
+
+        // An alert, spoken by its text.
+        QAccessibleInterface* alert = accessible(message);
+        EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+        EXPECT_EQ(alert->text(QAccessible::Name).toStdString(), text);
+        EXPECT_EQ(heard.objects(QAccessible::Alert), std::vector<std::string>{"optionError"});
+        EXPECT_EQ(heard.objects(QAccessible::ObjectShow), std::vector<std::string>{"optionError"});
+        // The field, described by the message by the time it gets the focus.
+        EXPECT_EQ(description_of(field), text);
+        const auto focus = heard.of(QAccessible::Focus);
+        ASSERT_FALSE(focus.empty());
+        EXPECT_EQ(focus.back().object, bad.field);
+        EXPECT_EQ(focus.back().description, text);
+
+        // Asked again: announced again.
+        driver.click("cmdOrbit");
+        EXPECT_EQ(heard.objects(QAccessible::Alert).size(), 2U);
+
+        // Put right, a good start clears it.
+        field->setText(QStringLiteral("1"));
+        driver.click("cmdOrbit");
+        EXPECT_FALSE(message->isVisible());
+        EXPECT_EQ(description_of(field), bad.rest);
+        EXPECT_TRUE(driver.window().world().simulating);
+    });
+    driver.run();
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, OptionAlert,
+                         ::testing::Values(BadField{"Text1", "361", "max 350"},
+                                           BadField{"Text2", "forte", ""}, BadField{"Text3", "36", "max 30"},
+                                           BadField{"Text4", "veloce", ""}, BadField{"Text5", "40", ""}),
+                         [](const ::testing::TestParamInfo<BadField>& info) {
+                             return std::string(info.param.field);
+                         });
+
+TEST(OptionAlert, AnotherWrongFieldOrClosingThePanelGivesTheFirstItsDescriptionBack)
+{
+    WindowDriver driver;
+    auto* text1 = driver.control<QLineEdit>("Text1");
+    auto* text3 = driver.control<QLineEdit>("Text3");
+    wait_first_frame(driver);
+    driver.then([&] {
+        driver.click("cmdOrbit");
+        driver.click("opz");
+        text1->setText(QStringLiteral("400"));
+        driver.click("cmdOrbit");
+        EXPECT_NE(description_of(text1), "max 350");
+        text1->setText(QStringLiteral("300"));
+        text3->setText(QStringLiteral("99"));
+        driver.click("cmdOrbit");
+        EXPECT_EQ(description_of(text1), "max 350");
+        EXPECT_EQ(description_of(text3), driver.control<QLabel>("optionError")->text().toStdString());
+        driver.click("Command3");
+        EXPECT_FALSE(driver.control("optionError")->isVisible());
+        EXPECT_EQ(description_of(text3), "max 30");
+    });
+    driver.run();
+}
+
+/// A step of the keyboard alone: what brings the window there, the key pressed on the control that then
+/// has the focus, and what must follow.
+struct KeyPress {
+    const char* name;
+    std::function<void(WindowDriver&)> setup;
+    const char* focused;  ///< the control given the focus before the key
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    std::function<void(WindowDriver&)> check;
+    const char* focusAfter;
+    std::vector<std::string> focusEvents;  ///< every control that received the focus on the way
+};
+
+void PrintTo(const KeyPress& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+void started(WindowDriver& d)
+{
+    d.click("cmdOrbit");
+}
+
+void panel_reopened(WindowDriver& d)
+{
+    d.click("cmdOrbit");
+    d.click("opz");
+}
+
+void expect_running(WindowDriver& d)
+{
+    EXPECT_TRUE(d.window().world().simulating);
+    EXPECT_FALSE(d.control("Frame1")->isVisible());
+    EXPECT_FALSE(d.control("cmdOrbit")->isVisible());
+    EXPECT_TRUE(d.control("opz")->isVisible());
+}
+
+void expect_panel_open(WindowDriver& d)
+{
+    EXPECT_TRUE(d.control("Frame1")->isVisible());
+    EXPECT_TRUE(d.control("cmdOrbit")->isVisible());
+    EXPECT_TRUE(d.control("Command3")->isVisible());
+    EXPECT_FALSE(d.control("opz")->isVisible());
+}
+
+void expect_panel_closed(WindowDriver& d)
+{
+    EXPECT_FALSE(d.control("Frame1")->isVisible());
+    EXPECT_FALSE(d.control("Command3")->isVisible());
+    EXPECT_TRUE(d.control("opz")->isVisible());
+}
+
+std::function<void(WindowDriver&)> expect_scale(float width)
+{
+    return [width](WindowDriver& d) { EXPECT_EQ(d.window().scale().width, width); };
+}
+
+void zoomed_out_to_the_bound(WindowDriver& d)
+{
+    for (int click = 0; click < MainWindow::MAX_ZOOM_STEPS; ++click) {
+        d.click("Command1");
+    }
+}
+
+void zoomed_in_to_the_bound(WindowDriver& d)
+{
+    for (int click = 0; click < MainWindow::MAX_ZOOM_STEPS; ++click) {
+        d.click("Command2");
+    }
+}
+
+class Keyboard : public ::testing::TestWithParam<KeyPress> {};
+
+TEST_P(Keyboard, TheKeyPressesTheFocusedButtonAndTheFocusLandsWhereItCanGoOn)
+{
+    const KeyPress step = GetParam();
+    WindowDriver driver;
+    AccessibleEvents heard(driver);
+    std::unique_ptr<FocusLog> focus;
+    wait_first_frame(driver);
+    driver.then([&] {
+        step.setup(driver);
+        driver.control(step.focused)->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(driver.window().focusWidget(), driver.control(step.focused));
+        heard.events.clear();
+        focus = std::make_unique<FocusLog>();
+        key_click(driver, step.key, step.modifiers);
+        step.check(driver);
+        EXPECT_EQ(driver.window().focusWidget()->objectName().toStdString(), step.focusAfter);
+        EXPECT_EQ(focus->received, step.focusEvents);
+        // A screen reader is told of the same moves of the focus, and of no other.
+        EXPECT_EQ(heard.objects(QAccessible::Focus), step.focusEvents);
+    });
+    driver.run();
+}
+
+const float START_WIDTH = 1000;
+const auto NOTHING = [](WindowDriver&) {};
+using NameList = std::vector<std::string>;
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Buttons, Keyboard, ::testing::Values(
+    KeyPress{"ReturnOnInizioStarts", NOTHING, "cmdOrbit", Qt::Key_Return, Qt::NoModifier,
+             expect_running, "opz", NameList{"opz"}},
+    KeyPress{"EnterOnInizioStarts", NOTHING, "cmdOrbit", Qt::Key_Enter, Qt::KeypadModifier,
+             expect_running, "opz", NameList{"opz"}},
+    KeyPress{"SpaceOnInizioStarts", NOTHING, "cmdOrbit", Qt::Key_Space, Qt::NoModifier,
+             expect_running, "opz", NameList{"opz"}},
+    KeyPress{"ReturnOnInizioAgainRestarts", panel_reopened, "cmdOrbit", Qt::Key_Return, Qt::NoModifier,
+             expect_running, "opz", NameList{"opz"}},
+    KeyPress{"ReturnOnOpzioniOpensThePanel", started, "opz", Qt::Key_Return, Qt::NoModifier,
+             expect_panel_open, "cmdOrbit", NameList{"cmdOrbit"}},
+    KeyPress{"EnterOnOpzioniOpensThePanel", started, "opz", Qt::Key_Enter, Qt::KeypadModifier,
+             expect_panel_open, "cmdOrbit", NameList{"cmdOrbit"}},
+    KeyPress{"ReturnOnChiudiOpzioniClosesIt", panel_reopened, "Command3", Qt::Key_Return, Qt::NoModifier,
+             expect_panel_closed, "opz", NameList{"opz"}},
+    KeyPress{"SpaceOnChiudiOpzioniClosesIt", panel_reopened, "Command3", Qt::Key_Space, Qt::NoModifier,
+             expect_panel_closed, "opz", NameList{"opz"}},
+    KeyPress{"ReturnOnZoomMinus", NOTHING, "Command1", Qt::Key_Return, Qt::NoModifier,
+             expect_scale(2 * START_WIDTH), "Command1", NameList{}},
+    KeyPress{"EnterOnZoomPlus", NOTHING, "Command2", Qt::Key_Enter, Qt::KeypadModifier,
+             expect_scale(START_WIDTH / 2), "Command2", NameList{}},
+    // At a bound the focus stays, and the key does nothing: never the other way.
+    KeyPress{"SpaceOnZoomMinusAtItsBound", zoomed_out_to_the_bound, "Command1", Qt::Key_Space, Qt::NoModifier,
+             expect_scale(1024 * START_WIDTH), "Command1", NameList{}},
+    KeyPress{"ReturnOnZoomPlusAtItsBound", zoomed_in_to_the_bound, "Command2", Qt::Key_Return, Qt::NoModifier,
+             expect_scale(START_WIDTH / 1024), "Command2", NameList{}},
+    // A rejected start: the focus goes to the wrong field only.
+    KeyPress{"ReturnOnInizioWithAWrongField",
+             [](WindowDriver& d) { d.control<QLineEdit>("Text2")->setText(QStringLiteral("x")); },
+             "cmdOrbit", Qt::Key_Return, Qt::NoModifier,
+             [](WindowDriver& d) {
+                 EXPECT_FALSE(d.window().world().simulating);
+                 EXPECT_TRUE(d.control("Frame1")->isVisible());
+                 EXPECT_TRUE(d.control("cmdOrbit")->isVisible());
+             },
+             "Text2", NameList{"Text2"}},
+    // Return with a modifier is not a press.
+    KeyPress{"CtrlReturnOnInizioDoesNothing", NOTHING, "cmdOrbit", Qt::Key_Return, Qt::ControlModifier,
+             [](WindowDriver& d) { EXPECT_FALSE(d.window().world().simulating); },
+             "cmdOrbit", NameList{}}),
+    [](const ::testing::TestParamInfo<KeyPress>& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST(Keyboard, MouseClicksMoveTheFocusAsTheKeysDo)
+{
+    WindowDriver driver;
+    wait_first_frame(driver);
+    driver.then([&] {
+        FocusLog focus;
+        driver.click("cmdOrbit");
+        EXPECT_EQ(driver.window().focusWidget()->objectName(), QStringLiteral("opz"));
+        driver.click("opz");
+        EXPECT_EQ(driver.window().focusWidget()->objectName(), QStringLiteral("cmdOrbit"));
+        driver.click("Command3");
+        EXPECT_EQ(driver.window().focusWidget()->objectName(), QStringLiteral("opz"));
+        // Hidden controls never had it on the way.
+        for (const std::string& name : focus.received) {
+            EXPECT_TRUE(name == "opz" || name == "cmdOrbit" || name == "Command3") << name;
+        }
+    });
+    driver.run();
+}
+
+struct Arrow {
+    const char* focused;
+    Qt::Key key;
+    int viewX;  ///< after one tick
+    int viewY;
+};
+
+void PrintTo(const Arrow& c, std::ostream* out)
+{
+    *out << c.focused << " " << c.key;
+}
+
+class Arrows : public ::testing::TestWithParam<Arrow> {};
+
+TEST_P(Arrows, OnAButtonOrCheckBoxTheyPanAndTheFocusStays)
+{
+    const Arrow arrow = GetParam();
+    WindowDriver driver;
+    wait_first_frame(driver);
+    driver.then([&] {
+        driver.click("cmdOrbit");
+        driver.click("opz");
+        driver.control(arrow.focused)->setFocus(Qt::TabFocusReason);
+        key_click(driver, arrow.key);
+        tick(driver);
+        EXPECT_EQ(driver.window().focusWidget()->objectName().toStdString(), arrow.focused);
+        EXPECT_EQ(driver.window().world().viewX, arrow.viewX);
+        EXPECT_EQ(driver.window().world().viewY, arrow.viewY);
+    });
+    driver.run();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, Arrows,
+    ::testing::Values(Arrow{"cmdOrbit", Qt::Key_Right, -100, 0}, Arrow{"cmdOrbit", Qt::Key_Up, 0, 100},
+                      Arrow{"Command3", Qt::Key_Left, 100, 0}, Arrow{"Command1", Qt::Key_Down, 0, -100},
+                      Arrow{"Command2", Qt::Key_Up, 0, 100}, Arrow{"Check2", Qt::Key_Right, -100, 0},
+                      Arrow{"Check2", Qt::Key_Down, 0, -100}),
+    [](const ::testing::TestParamInfo<Arrow>& info) {
+        return std::string(info.param.focused) + "_" + std::to_string(info.index);
+    });
+
+TEST(Arrows, InATextFieldTheyMoveTheCaret)
+{
+    WindowDriver driver;
+    wait_first_frame(driver);
+    driver.then([&] {
+        auto* field = driver.control<QLineEdit>("Text2");
+        field->setFocus(Qt::TabFocusReason);
+        field->setCursorPosition(4);
+        key_click(driver, Qt::Key_Left);
+        key_click(driver, Qt::Key_Left);
+        EXPECT_EQ(field->cursorPosition(), 2);
+        key_click(driver, Qt::Key_Right);
+        EXPECT_EQ(field->cursorPosition(), 3);
+        EXPECT_EQ(driver.window().focusWidget(), field);
+    });
+    driver.run();
+}
+
+TEST(ZoomBound, TheButtonLooksAndIsReportedDisabledYetKeepsTheFocus)
+{
+    WindowDriver driver;
+    wait_first_frame(driver);
+    driver.then([&] {
+        auto* zoomOut = driver.control<PushButton>("Command1");
+        zoomOut->setFocus(Qt::TabFocusReason);
+        for (int press = 0; press < MainWindow::MAX_ZOOM_STEPS + 2; ++press) {
+            key_click(driver, Qt::Key_Space);
+        }
+        EXPECT_EQ(driver.window().scale().width, 1024 * START_WIDTH);
+        EXPECT_EQ(driver.window().focusWidget(), zoomOut);
+        const QAccessible::State state = accessible(zoomOut)->state();
+        EXPECT_TRUE(state.disabled);
+        EXPECT_TRUE(state.focusable);
+        EXPECT_TRUE(state.focused);
+        EXPECT_EQ(description_of(zoomOut), "Non disponibile: l'immagine \u00E8 gi\u00E0 la pi\u00F9 piccola");
+        EXPECT_FALSE(accessible(driver.control("Command2"))->state().disabled);
+
+        // Drawn as Qt draws a disabled button, once the focus has gone.
+        driver.control("Command2")->setFocus(Qt::TabFocusReason);
+        QPushButton disabled(zoomOut->text(), &driver.window());
+        disabled.setGeometry(zoomOut->geometry());
+        disabled.setAutoFillBackground(true);
+        disabled.setEnabled(false);
+        disabled.show();
+        EXPECT_EQ(zoomOut->grab().toImage(), disabled.grab().toImage());
+
+        // One step back: available again, and drawn so.
+        key_click(driver, Qt::Key_Space);
+        zoomOut->setFocus(Qt::TabFocusReason);
+        driver.control("Command2")->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(zoomOut->is_available());
+        EXPECT_FALSE(accessible(zoomOut)->state().disabled);
+        EXPECT_EQ(description_of(zoomOut), "Dimezza l'immagine");
+        EXPECT_NE(zoomOut->grab().toImage(), disabled.grab().toImage());
+    });
+    driver.run();
+}
+
+struct Placed {
+    QRect available;
+    QSize size;
+    QPoint topLeft;
+};
+
+TEST(Placement, CentredWhereTheWindowFitsElseAtTheAreasEdge)
+{
+    const Placed cases[] = {
+        {{0, 0, 1280, 1024}, {1000, 700}, {140, 162}},
+        // 1280 x 1024 at a scale of 1.5.
+        {{0, 0, 853, 682}, {1000, 700}, {0, 0}},
+        // A panel at the top and at the left of the screen.
+        {{64, 32, 1856, 1048}, {1000, 700}, {64 + 428, 32 + 174}},
+        {{64, 32, 853, 650}, {1000, 700}, {64, 32}},
+        // Too short only, too narrow only: still centred the other way.
+        {{0, 0, 1920, 600}, {1000, 700}, {460, 0}},
+        {{0, 0, 800, 1000}, {1000, 700}, {0, 150}},
+        {{0, 0, 1000, 700}, {1000, 700}, {0, 0}},
+    };
+    for (const Placed& c : cases) {
+        EXPECT_EQ(MainWindow::placement(c.available, c.size), c.topLeft)
+            << c.available.width() << " x " << c.available.height() << " at " << c.available.x() << ","
+            << c.available.y();
+    }
+}
+
+}  // namespace

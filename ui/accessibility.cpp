@@ -1,0 +1,106 @@
+#include "ui/accessibility.h"
+
+#include "ui/canvas.h"
+#include "ui/push_button.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+
+namespace {
+
+/// Named by its text like Qt's own buttons; reported disabled while unavailable, though it keeps the
+/// focus.
+class ButtonInterface final : public QAccessibleWidget {
+  public:
+    explicit ButtonInterface(PushButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            return button()->text();
+        }
+        return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.pressed = button()->isDown();
+        state.disabled = state.disabled || !button()->is_available();
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction()) {
+            if (button()->isEnabled()) {
+                button()->click();
+            }
+            return;
+        }
+        QAccessibleWidget::doAction(name);
+    }
+
+  private:
+    PushButton* button() const { return static_cast<PushButton*>(widget()); }
+};
+
+/// The message's own text is its name, which is what a screen reader speaks for an alert.
+class AlertInterface final : public QAccessibleWidget {
+  public:
+    explicit AlertInterface(AlertLabel* label) : QAccessibleWidget(label, QAccessible::AlertMessage) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            return static_cast<const AlertLabel*>(widget())->text();
+        }
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface* make_interface(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("MainWindow")) {
+        // A frame named by its caption, as screen readers expect a top-level window to be.
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    }
+    if (className == QLatin1String("Canvas")) {
+        // A picture, not the nameless filler a bare widget would be.
+        return new QAccessibleWidget(static_cast<Canvas*>(object), QAccessible::Graphic);
+    }
+    if (className == QLatin1String("AlertLabel")) {
+        return new AlertInterface(static_cast<AlertLabel*>(object));
+    }
+    if (className == QLatin1String("PushButton")) {
+        return new ButtonInterface(static_cast<PushButton*>(object));
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void install_accessible_interfaces()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(&make_interface);
+        return true;
+    }();
+    (void)installed;
+}
+
+void AlertLabel::announce()
+{
+    // Shown anew every time: the desktop's accessibility bus tells screen readers of an alert as it
+    // appears, and Qt's Alert event is what other platforms announce.
+    hide();
+    show();
+    raise();
+    QAccessibleEvent event(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&event);
+}
