@@ -6,6 +6,7 @@
 # Usage: window_manager_e2e.sh openbox|xfwm4 PROGRAM X11_CLOSE X11_OTHER_WINDOW
 #        (needs Xvfb, the manager, dbus-daemon, xdotool, ImageMagick, xwininfo, xprop)
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/lib/e2e.sh"
 source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
 manager=$1
 program=$2
@@ -25,34 +26,20 @@ case $manager in
 esac
 refused='_NET_WM_ACTION_MINIMIZE _NET_WM_ACTION_MAXIMIZE_HORZ _NET_WM_ACTION_MAXIMIZE_VERT _NET_WM_ACTION_FULLSCREEN _NET_WM_ACTION_RESIZE'
 
-for tool in Xvfb "$manager" dbus-daemon xdotool import convert xwininfo xprop; do
-  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps.sh test" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-xvfb_pid=
-bus_pid=
-wm_pid=
-app_pid=
-other_pid=
-cleanup() {
-  local pid
-  for pid in "$app_pid" "$other_pid" "$wm_pid" "$bus_pid" "$xvfb_pid"; do
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL ($manager): $*" >&2
-  [ -s "$work/app.log" ] && { echo "--- program output:" >&2; cat "$work/app.log" >&2; }
-  [ -s "$work/wm.log" ] && { echo "--- $manager output:" >&2; tail -n 20 "$work/wm.log" >&2; }
+require_tools Xvfb "$manager" dbus-daemon xdotool import convert xwininfo xprop
+make_work_dir
+stop_on_exit app_pid other_pid wm_pid bus_pid xvfb_pid
+fail_label="FAIL ($manager)"
+show_on_failure "$work/app.log" "program output"
+show_on_failure "$work/wm.log" "$manager output" 20
+# Besides the logs: the X server's own, when it is what ended.
+x_server_ended() {
   if [ -n "$xvfb_pid" ] && ! kill -0 "$xvfb_pid" 2>/dev/null; then
     echo "--- the X server $DISPLAY has ended:" >&2
     tail -n 20 "$work/xvfb.log" >&2
   fi
-  exit 1
 }
+on_failure x_server_ended
 # poll SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds; fails after SECONDS.
 poll() {
   local deadline=$((SECONDS + $1))
@@ -103,13 +90,12 @@ poll 10 listed _NET_FRAME_EXTENTS || fail "$manager set no frame extents"
 hints=$(xprop -id "$window" WM_NORMAL_HINTS)
 grep -q 'minimum size: 1000 by 700' <<<"$hints" && grep -q 'maximum size: 1000 by 700' <<<"$hints" ||
   fail "the window can be resized: $hints"
-geometry() { xwininfo -id "$window" | sed -n "s/^ *$1: *//p"; }
 read -r ext_left ext_right ext_top ext_bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,/ /g')
 centred() {
-  left=$(geometry 'Absolute upper-left X')
-  top=$(geometry 'Absolute upper-left Y')
-  width=$(geometry Width)
-  height=$(geometry Height)
+  left=$(window_geometry 'Absolute upper-left X')
+  top=$(window_geometry 'Absolute upper-left Y')
+  width=$(window_geometry Width)
+  height=$(window_geometry Height)
   local frame_left=$((left - ext_left)) frame_top=$((top - ext_top))
   local frame_width=$((width + ext_left + ext_right)) frame_height=$((height + ext_top + ext_bottom))
   # Within a pixel: an odd margin cannot be split evenly.
@@ -220,7 +206,4 @@ focused_elsewhere || fail "the other window lost the focus during the taps"
 echo "taps of 30 ms to the unfocused program: $sent sent, $counted counted"
 [ "$counted" = "$sent" ] || fail "taps to the unfocused program were missed or counted twice"
 
-close_window "$closer" "$window" "$app_pid" || fail "closing the window"
-app_pid=
-[ "$app_status" -eq 0 ] || fail "the program ended with code $app_status"
-echo "closed: exit code 0"
+close_program "$closer"
