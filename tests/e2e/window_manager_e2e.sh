@@ -40,15 +40,6 @@ x_server_ended() {
   fi
 }
 on_failure x_server_ended
-# poll SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds; fails after SECONDS.
-poll() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.05
-  done
-}
 
 # Nothing from the caller's desktop: private settings, caches and session bus, the X11 platform.
 mkdir -p "$work/home" "$work/config" "$work/cache" "$work/data" "$work/runtime"
@@ -62,7 +53,7 @@ start_xvfb "$work" || fail "no X server"
 dbus-daemon --session --nofork --address="unix:path=$work/bus" >"$work/bus.log" 2>&1 &
 bus_pid=$!
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/bus
-poll 10 test -S "$work/bus" || fail "the session bus did not start"
+poll_until 10 test -S "$work/bus" || fail "the session bus did not start"
 
 case $manager in
   openbox) openbox --sm-disable >"$work/wm.log" 2>&1 & ;;
@@ -76,15 +67,15 @@ manager_ready() {
   check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
   [ -n "$check" ] && xprop -id "$check" _NET_WM_NAME >"$work/wm_name" 2>/dev/null
 }
-poll 20 manager_ready || fail "$manager did not start"
+poll_until 20 manager_ready || fail "$manager did not start"
 echo "display $DISPLAY, $(cat "$work/wm_name")"
 
 "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
 wait_for_window "$app_pid" || fail "the program's window did not show"
 listed() { xprop -id "$window" "$1" 2>/dev/null | grep -q ' = .'; }
-poll 10 listed _NET_WM_ALLOWED_ACTIONS || fail "$manager set no allowed actions"
-poll 10 listed _NET_FRAME_EXTENTS || fail "$manager set no frame extents"
+poll_until 10 listed _NET_WM_ALLOWED_ACTIONS || fail "$manager set no allowed actions"
+poll_until 10 listed _NET_FRAME_EXTENTS || fail "$manager set no frame extents"
 
 # The client area is fixed at 1000 x 700 and the window, frame and all, centred on the 1280 x 1024 screen.
 hints=$(xprop -id "$window" WM_NORMAL_HINTS)
@@ -102,7 +93,7 @@ centred() {
   local dx=$((2 * frame_left + frame_width - 1280)) dy=$((2 * frame_top + frame_height - 1024))
   [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ]
 }
-poll 5 centred || fail "the window is not centred: client ${width}x$height at $left,$top, frame extents $ext_left $ext_right $ext_top $ext_bottom"
+poll_until 5 centred || fail "the window is not centred: client ${width}x$height at $left,$top, frame extents $ext_left $ext_right $ext_top $ext_bottom"
 [ "$width" = 1000 ] && [ "$height" = 700 ] || fail "the client area is $width x $height, not 1000 x 700"
 echo "window $window: client 1000 x 700 at $left,$top, frame extents $ext_left,$ext_right,$ext_top,$ext_bottom"
 
@@ -159,7 +150,7 @@ tap_batches() {
     expected=$((at + sign * 100 * taps))
     from=$at
     tap "$key" "$taps"
-    poll 3 reached || true
+    poll_until 3 reached || true
     [ -n "$at" ] || fail "the border went out of sight after $taps taps of $key from x = $from"
     steps=$(((at - from) / 100 * sign))
     echo "  $taps taps of $key: $steps steps, border from x = $from to $at"
@@ -171,7 +162,7 @@ reached() { settled && [ "$at" = "$expected" ]; }
 
 # "INIZIO", at 952,272 in the client area: the click also gives the program the focus.
 xdotool mousemove --window "$window" 976 284 click 1
-poll 10 settled || fail "no border after the start"
+poll_until 10 settled || fail "no border after the start"
 [ "$at" = 0 ] || fail "the border starts at x = $at, not 0"
 
 # With the focus the program hears each tap twice, from the server and as its own key event: once only
@@ -183,20 +174,20 @@ echo "taps of 30 ms to the focused program: $sent sent, $counted counted"
 # Another client takes the focus; it sits beside the program's window, out of the screenshots' way.
 "$other_window" 1170 20 80 60 >"$work/other_id" &
 other_pid=$!
-poll 10 test -s "$work/other_id" || fail "the other window did not map"
+poll_until 10 test -s "$work/other_id" || fail "the other window did not map"
 other=$(($(head -n1 "$work/other_id")))
 xdotool windowactivate "$other" 2>/dev/null || true
 focused_elsewhere() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$other" ]; }
-poll 10 focused_elsewhere || fail "$manager did not give the focus to the other window"
+poll_until 10 focused_elsewhere || fail "$manager did not give the focus to the other window"
 echo "focus on the other window $other"
 
 # Back to x = 0, then the left arrow held 250 ms (five ticks of 50 ms): a held arrow pans on every tick,
 # a hundred pixels each; two steps or more show that it counted while held, not once.
 tap Right $((at / 100))
 expected=0
-poll 5 reached || fail "the right arrow's taps did not bring the border back to x = 0 (at $at)"
+poll_until 5 reached || fail "the right arrow's taps did not bring the border back to x = 0 (at $at)"
 xdotool keydown --delay 0 Left sleep 0.25 keyup --delay 0 Left
-poll 5 settled || fail "the border did not settle after the held arrow"
+poll_until 5 settled || fail "the border did not settle after the held arrow"
 [ $((at % 100)) -eq 0 ] && [ "$at" -ge 200 ] && [ "$at" -le 600 ] ||
   fail "the left arrow held 250 ms moved the border to x = $at"
 echo "left arrow held 250 ms, other window focused: border at x = $at"
