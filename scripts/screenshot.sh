@@ -11,6 +11,7 @@
 #   flown off, too few for a picture).
 #   Needs Xvfb, xdotool, ImageMagick: scripts/install-deps.sh test.
 set -euo pipefail
+source "$(dirname "$0")/lib/e2e.sh"
 source "$(dirname "$0")/lib/xvfb.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-}
@@ -18,9 +19,7 @@ closer=${2:-}
 wait_seconds=${WAIT:-0.4}
 out="$root/docs/screenshot.png"
 
-for tool in Xvfb xdotool import convert identify; do
-  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps.sh test" >&2; exit 1; }
-done
+require_tools Xvfb xdotool import convert identify
 
 targets=()
 [ -n "$program" ] || targets+=(attrazione)
@@ -33,20 +32,10 @@ if [ ${#targets[@]} -gt 0 ]; then
   [ -n "$closer" ] || closer="$root/build/release/tests/e2e/x11_close"
 fi
 
-work=$(mktemp -d)
-xvfb_pid=
-app_pid=
-cleanup() {
-  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "screenshot: $*" >&2
-  [ -s "$work/app.log" ] && { echo "--- program output:" >&2; cat "$work/app.log" >&2; }
-  exit 1
-}
+make_work_dir
+stop_on_exit app_pid xvfb_pid
+fail_label=screenshot
+show_on_failure "$work/app.log" "program output"
 
 start_xvfb "$work" || fail "no X server"
 
@@ -92,9 +81,7 @@ echo "captured: $yellow yellow and $silver silver pixels"
 # Few colours beyond the antialiased edges: a palette keeps the file small; no date or other chunks.
 convert "$work/shot.png" -alpha off -colors 64 -strip -define png:compression-level=9 "PNG8:$work/final.png"
 
-close_window "$closer" "$window" "$app_pid" || fail "closing the window"
-app_pid=
-[ "$app_status" -eq 0 ] || fail "the program ended with code $app_status"
+close_program "$closer"
 mkdir -p "$(dirname "$out")"
 mv "$work/final.png" "$out"
-echo "wrote $out ($(stat -c %s "$out") bytes); the program ended with code 0"
+echo "wrote $out ($(stat -c %s "$out") bytes)"

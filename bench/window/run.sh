@@ -7,13 +7,14 @@
 # with a table of both.
 # Usage: bench/window/run.sh [BUILD_DIR]   (default build/release; builds window_bench and attrazione)
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/lib/e2e.sh"
 source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
 source "$(dirname "$0")/../../scripts/lib/weston.sh"
 source "$(dirname "$0")/../../scripts/lib/sway.sh"
 cd "$(dirname "$0")/../.."
 build=${1:-build/release}
 seconds=${SECONDS_PER_RUN:-10}
-# Needs Xvfb, xdotool, ImageMagick, weston, sway, grim: scripts/install-deps.sh test
+require_tools Xvfb xdotool import convert weston weston-screenshooter sway grim
 if [ -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -DATTRAZIONE_BUILD_BENCH=ON >/dev/null
 elif [ "$build" = build/release ]; then
@@ -25,19 +26,8 @@ cmake --build "$build" -j4 --target window_bench attrazione >/dev/null
 bench=$build/bench/window/window_bench
 program=$build/app/attrazione
 
-work=$(mktemp -d)
-xvfb_pid=
-weston_pid=
-sway_pid=
-app_pid=
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null || true
-  [ -n "$sway_pid" ] && kill "$sway_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+make_work_dir
+stop_on_exit app_pid xvfb_pid weston_pid sway_pid
 
 # run_bench NAME TITLE ARGS...: prints the benchmark's figures and keeps them in $work/NAME.
 run_bench() {

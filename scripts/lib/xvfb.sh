@@ -1,5 +1,8 @@
 # Sourced by the scripts that run the program under an X server of their own: start_xvfb,
-# wait_for_window, close_window, poll_until.
+# wait_for_window, window_geometry, close_window, poll_until; the program's caption.
+
+# The program's window title, in full.
+caption='Attrazione >>>>>> Versione  4 - USA LE FRECCIE DIREZIONALI PER MUOVERE LA VISUALE ;) ORA CON ZOOM !!!'
 
 # qt_on_x11: Qt programs started from here on use the X server in DISPLAY at its own scale, whatever
 # the caller's environment says (an inherited QT_QPA_PLATFORM=offscreen shows no window at all).
@@ -75,7 +78,8 @@ wait_for_window() {
   local pid=$1
   window=
   for _ in $(seq 300); do
-    window=$(xdotool search --onlyvisible --name '^Attrazione >>>>>> Versione  4 ' 2>/dev/null | head -n1 || true)
+    # By the caption's start: the rest holds characters that a regular expression reads as its own.
+    window=$(xdotool search --onlyvisible --name "^${caption%% - *} " 2>/dev/null | head -n1 || true)
     [ -n "$window" ] && return 0
     kill -0 "$pid" 2>/dev/null || { echo "the program ended before showing its window" >&2; return 1; }
     sleep 0.1
@@ -83,3 +87,6 @@ wait_for_window() {
   echo "no window with the program's caption" >&2
   return 1
 }
+
+# window_geometry FIELD: FIELD of xwininfo's report on `window` ("Width", "Absolute upper-left X", ...).
+window_geometry() { xwininfo -id "$window" | sed -n "s/^ *$1: *//p"; }

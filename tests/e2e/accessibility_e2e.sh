@@ -6,38 +6,21 @@
 #   (needs Xvfb, xdotool, dbus-daemon, at-spi2-core, python3-pyatspi: scripts/install-deps.sh test)
 set -euo pipefail
 here=$(dirname "$0")
+source "$here/../../scripts/lib/e2e.sh"
 source "$here/../../scripts/lib/xvfb.sh"
 program=$1
 closer=$2
-caption='Attrazione >>>>>> Versione  4 - USA LE FRECCIE DIREZIONALI PER MUOVERE LA VISUALE ;) ORA CON ZOOM !!!'
 launcher=/usr/libexec/at-spi-bus-launcher
 # Debian's own: python3-pyatspi installs there, whatever other python3 comes first in PATH.
 python=/usr/bin/python3
 
-for tool in Xvfb xdotool dbus-daemon dbus-send "$python" "$launcher"; do
-  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps.sh test" >&2; exit 1; }
-done
+require_tools Xvfb xdotool dbus-daemon dbus-send "$python" "$launcher"
 "$python" -c 'import pyatspi' 2>/dev/null || { echo "missing python3-pyatspi: run scripts/install-deps.sh test" >&2; exit 1; }
 
-work=$(mktemp -d)
-xvfb_pid=
-bus_pid=
-launcher_pid=
-app_pid=
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$launcher_pid" ] && kill "$launcher_pid" 2>/dev/null || true
-  [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -s "$work/app.log" ] && { echo "--- program output:" >&2; cat "$work/app.log" >&2; }
-  [ -s "$work/launcher.log" ] && { echo "--- bus launcher:" >&2; cat "$work/launcher.log" >&2; }
-  exit 1
-}
+make_work_dir
+stop_on_exit app_pid launcher_pid bus_pid xvfb_pid
+show_on_failure "$work/app.log" "program output"
+show_on_failure "$work/launcher.log" "bus launcher"
 
 # Nothing from the caller's desktop: a home, runtime folder and session bus of our own.
 export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/home/.config
@@ -79,7 +62,4 @@ wait_for_window "$app_pid" || fail "the program's window did not show"
 
 "$python" "$here/atspi_check.py" "$window" "$caption" || fail "what the screen reader reads"
 
-close_window "$closer" "$window" "$app_pid" || fail "closing the window"
-app_pid=
-[ "$app_status" -eq 0 ] || fail "the program ended with code $app_status"
-echo "closed: exit code 0"
+close_program "$closer"

@@ -139,6 +139,18 @@ def expect_focus(frame, name, step):
     return acc
 
 
+def retype_then_press_inizio(frame, number, press):
+    """Types NUMBER over the focused field, goes back to INIZIO with Shift+Tab and presses PRESS there;
+    returns where in `heard` the events of the press begin."""
+    key("ctrl+a")
+    subprocess.run(["xdotool", "type", number], check=True)
+    key("shift+Tab")
+    expect_focus(frame, "INIZIO", "Shift+Tab")
+    mark = len(heard)
+    key(press)
+    return mark
+
+
 def last_focus_events(since):
     return [e for e in heard[since:] if e[0] == "object:state-changed:focused" and e[4] == 1]
 
@@ -189,12 +201,7 @@ def main():
     # field, which takes the focus.
     key("Tab")
     expect_focus(frame, "Quanti asteroidi", "Tab")
-    key("ctrl+a")
-    subprocess.run(["xdotool", "type", "400"], check=True)
-    key("shift+Tab")
-    expect_focus(frame, "INIZIO", "Shift+Tab")
-    mark = len(heard)
-    key("KP_Enter")
+    mark = retype_then_press_inizio(frame, "400", "KP_Enter")
     alert = wait_for("the alert", lambda: next(
         (e for e in heard[mark:] if e[0] == "object:state-changed:showing" and e[4] == 1 and e[1] == "alert"),
         None))
@@ -210,12 +217,7 @@ def main():
         fail("the focus went through " + ", ".join(describe_event(e) for e in moves))
 
     # Put right: Return on INIZIO starts, the focus lands on OPZIONI, the field's description is back.
-    key("ctrl+a")
-    subprocess.run(["xdotool", "type", "300"], check=True)
-    key("shift+Tab")
-    expect_focus(frame, "INIZIO", "Shift+Tab")
-    mark = len(heard)
-    key("Return")
+    mark = retype_then_press_inizio(frame, "300", "Return")
     expect_focus(frame, "OPZIONI", "Return on INIZIO")
     moves = last_focus_events(mark)
     if [e[2] for e in moves] != ["OPZIONI"]:

@@ -6,28 +6,16 @@
 # and the left arrow as weston would deliver it to the focused window.
 # Usage: wayland_e2e.sh PROGRAM WINDOW_DRIVE      (needs weston, weston-screenshooter, ImageMagick)
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/lib/e2e.sh"
 source "$(dirname "$0")/../../scripts/lib/weston.sh"
 program=$1
 driver=$2
 
-for tool in weston weston-screenshooter convert; do
-  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps.sh test" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-weston_pid=
-app_pid=
-cleanup() {
-  [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null || true
-  [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -s "$work/app.log" ] && { echo "--- program output:" >&2; cat "$work/app.log" >&2; }
-  exit 1
-}
+require_tools weston weston-screenshooter convert
+make_work_dir
+stop_on_exit -KILL app_pid
+stop_on_exit weston_pid
+show_on_failure "$work/app.log" "program output"
 
 start_weston "$work" 1280x1024 || fail "no compositor"
 echo "weston on $WESTON_SOCKET"
@@ -50,21 +38,6 @@ start_program() {
   top=$client_top
 }
 
-# stop_program SIGNAL: sends it and waits up to 10 s for the program to end with code 0.
-stop_program() {
-  kill -"$1" "$app_pid"
-  for _ in $(seq 200); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  kill -0 "$app_pid" 2>/dev/null && fail "the program is still running 10 s after SIG$1"
-  local status=0
-  wait "$app_pid" || status=$?
-  app_pid=
-  [ "$status" -eq 0 ] || fail "the program ended with code $status on SIG$1"
-  echo "SIG$1: exit code 0"
-}
-
 start_program
 shot=$work/shot.png
 echo "client area 1000 x 700 at $left,$top"
@@ -77,10 +50,10 @@ at_least "$title" 0.8 || fail "no title bar above the window"
 at_least "$panel" 0.8 || fail "no options panel at the top right"
 at_least "$field" 0.999 || fail "the field is not black"
 grep -q 'qt\.' "$work/app.log" && fail "Qt printed warnings"
-stop_program TERM
+signal_program TERM
 
 start_program
-stop_program INT
+signal_program INT
 
 echo "-- driven from inside"
 "${wayland_env[@]}" "$driver" 3 >"$work/app.log" 2>&1 || fail "the driven window failed its checks"

@@ -5,29 +5,17 @@
 # it ends with code 0 on SIGTERM.
 # Usage: wayland_sway_e2e.sh PROGRAM      (needs sway, grim, ImageMagick)
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/lib/e2e.sh"
 source "$(dirname "$0")/../../scripts/lib/weston.sh"
 source "$(dirname "$0")/../../scripts/lib/sway.sh"
 program=$1
 
-for tool in sway grim convert; do
-  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps.sh test" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-sway_pid=
-app_pid=
-cleanup() {
-  [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null || true
-  [ -n "$sway_pid" ] && kill "$sway_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -s "$work/app.log" ] && { echo "--- program output:" >&2; cat "$work/app.log" >&2; }
-  [ -s "$work/sway.log" ] && { echo "--- sway's log, last lines:" >&2; tail -n 20 "$work/sway.log" >&2; }
-  exit 1
-}
+require_tools sway grim convert
+make_work_dir
+stop_on_exit -KILL app_pid
+stop_on_exit sway_pid
+show_on_failure "$work/app.log" "program output"
+show_on_failure "$work/sway.log" "sway's log, last lines" 20
 
 start_sway "$work" || fail "no compositor"
 echo "sway on $SWAY_SOCKET"
@@ -53,14 +41,4 @@ loaded=$(grep -oE 'libEGL_mesa[^ ]*|libLLVM[^ ]*|swrast_dri[^ ]*' "/proc/$app_pi
 [ -z "$loaded" ] || fail "Mesa's GL is loaded: $loaded"
 echo "Mesa's GL not loaded; resident $(awk '/VmRSS/ { printf "%.1f MB", $2 / 1024 }' "/proc/$app_pid/status")"
 
-kill -TERM "$app_pid"
-for _ in $(seq 200); do
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.05
-done
-kill -0 "$app_pid" 2>/dev/null && fail "the program is still running 10 s after SIGTERM"
-status=0
-wait "$app_pid" || status=$?
-app_pid=
-[ "$status" -eq 0 ] || fail "the program ended with code $status on SIGTERM"
-echo "SIGTERM: exit code 0"
+signal_program TERM

@@ -6,29 +6,15 @@
 # deadline; the Qt platform is xcb whatever the caller's environment says.
 # Usage: window_e2e.sh PROGRAM X11_CLOSE      (needs Xvfb, xdotool, ImageMagick, xwininfo, xprop)
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/lib/e2e.sh"
 source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
 program=$1
 closer=$2
-caption='Attrazione >>>>>> Versione  4 - USA LE FRECCIE DIREZIONALI PER MUOVERE LA VISUALE ;) ORA CON ZOOM !!!'
 
-for tool in Xvfb xdotool import convert xwininfo xprop; do
-  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps.sh test" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-xvfb_pid=
-app_pid=
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -s "$work/app.log" ] && { echo "--- program output:" >&2; cat "$work/app.log" >&2; }
-  exit 1
-}
+require_tools Xvfb xdotool import convert xwininfo xprop
+make_work_dir
+stop_on_exit app_pid xvfb_pid
+show_on_failure "$work/app.log" "program output"
 
 start_xvfb "$work" || fail "no X server"
 echo "display $DISPLAY"
@@ -39,11 +25,10 @@ app_pid=$!
 wait_for_window "$app_pid" || fail "the program's window did not show"
 [ "$(xdotool getwindowname "$window")" = "$caption" ] || fail "caption is '$(xdotool getwindowname "$window")'"
 
-geometry() { xwininfo -id "$window" | sed -n "s/^ *$1: *//p"; }
-left=$(geometry 'Absolute upper-left X')
-top=$(geometry 'Absolute upper-left Y')
-[ "$(geometry Width)" = 1000 ] && [ "$(geometry Height)" = 700 ] ||
-  fail "window is $(geometry Width) x $(geometry Height), not 1000 x 700"
+left=$(window_geometry 'Absolute upper-left X')
+top=$(window_geometry 'Absolute upper-left Y')
+[ "$(window_geometry Width)" = 1000 ] && [ "$(window_geometry Height)" = 700 ] ||
+  fail "window is $(window_geometry Width) x $(window_geometry Height), not 1000 x 700"
 [ "$left" = 140 ] && [ "$top" = 162 ] || fail "window at $left,$top, not centred on the 1280 x 1024 screen"
 hints=$(xprop -id "$window" WM_NORMAL_HINTS)
 grep -q 'minimum size: 1000 by 700' <<<"$hints" && grep -q 'maximum size: 1000 by 700' <<<"$hints" ||
@@ -112,7 +97,4 @@ poll_until 10 border_still || fail "the border kept moving after the arrow was l
 echo "border's left side after the arrow: x = $moved"
 [ $((moved % 100)) -eq 0 ] || fail "the border did not move by whole steps"
 
-close_window "$closer" "$window" "$app_pid" || fail "closing the window"
-app_pid=
-[ "$app_status" -eq 0 ] || fail "the program ended with code $app_status"
-echo "closed: exit code 0"
+close_program "$closer"

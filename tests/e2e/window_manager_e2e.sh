@@ -6,6 +6,7 @@
 # Usage: window_manager_e2e.sh openbox|xfwm4 PROGRAM X11_CLOSE X11_OTHER_WINDOW
 #        (needs Xvfb, the manager, dbus-daemon, xdotool, ImageMagick, xwininfo, xprop)
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/lib/e2e.sh"
 source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
 manager=$1
 program=$2
@@ -25,43 +26,20 @@ case $manager in
 esac
 refused='_NET_WM_ACTION_MINIMIZE _NET_WM_ACTION_MAXIMIZE_HORZ _NET_WM_ACTION_MAXIMIZE_VERT _NET_WM_ACTION_FULLSCREEN _NET_WM_ACTION_RESIZE'
 
-for tool in Xvfb "$manager" dbus-daemon xdotool import convert xwininfo xprop; do
-  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps.sh test" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-xvfb_pid=
-bus_pid=
-wm_pid=
-app_pid=
-other_pid=
-cleanup() {
-  local pid
-  for pid in "$app_pid" "$other_pid" "$wm_pid" "$bus_pid" "$xvfb_pid"; do
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL ($manager): $*" >&2
-  [ -s "$work/app.log" ] && { echo "--- program output:" >&2; cat "$work/app.log" >&2; }
-  [ -s "$work/wm.log" ] && { echo "--- $manager output:" >&2; tail -n 20 "$work/wm.log" >&2; }
+require_tools Xvfb "$manager" dbus-daemon xdotool import convert xwininfo xprop
+make_work_dir
+stop_on_exit app_pid other_pid wm_pid bus_pid xvfb_pid
+fail_label="FAIL ($manager)"
+show_on_failure "$work/app.log" "program output"
+show_on_failure "$work/wm.log" "$manager output" 20
+# Besides the logs: the X server's own, when it is what ended.
+x_server_ended() {
   if [ -n "$xvfb_pid" ] && ! kill -0 "$xvfb_pid" 2>/dev/null; then
     echo "--- the X server $DISPLAY has ended:" >&2
     tail -n 20 "$work/xvfb.log" >&2
   fi
-  exit 1
 }
-# poll SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds; fails after SECONDS.
-poll() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.05
-  done
-}
+on_failure x_server_ended
 
 # Nothing from the caller's desktop: private settings, caches and session bus, the X11 platform.
 mkdir -p "$work/home" "$work/config" "$work/cache" "$work/data" "$work/runtime"
@@ -75,7 +53,7 @@ start_xvfb "$work" || fail "no X server"
 dbus-daemon --session --nofork --address="unix:path=$work/bus" >"$work/bus.log" 2>&1 &
 bus_pid=$!
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/bus
-poll 10 test -S "$work/bus" || fail "the session bus did not start"
+poll_until 10 test -S "$work/bus" || fail "the session bus did not start"
 
 case $manager in
   openbox) openbox --sm-disable >"$work/wm.log" 2>&1 & ;;
@@ -89,34 +67,33 @@ manager_ready() {
   check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
   [ -n "$check" ] && xprop -id "$check" _NET_WM_NAME >"$work/wm_name" 2>/dev/null
 }
-poll 20 manager_ready || fail "$manager did not start"
+poll_until 20 manager_ready || fail "$manager did not start"
 echo "display $DISPLAY, $(cat "$work/wm_name")"
 
 "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
 wait_for_window "$app_pid" || fail "the program's window did not show"
 listed() { xprop -id "$window" "$1" 2>/dev/null | grep -q ' = .'; }
-poll 10 listed _NET_WM_ALLOWED_ACTIONS || fail "$manager set no allowed actions"
-poll 10 listed _NET_FRAME_EXTENTS || fail "$manager set no frame extents"
+poll_until 10 listed _NET_WM_ALLOWED_ACTIONS || fail "$manager set no allowed actions"
+poll_until 10 listed _NET_FRAME_EXTENTS || fail "$manager set no frame extents"
 
 # The client area is fixed at 1000 x 700 and the window, frame and all, centred on the 1280 x 1024 screen.
 hints=$(xprop -id "$window" WM_NORMAL_HINTS)
 grep -q 'minimum size: 1000 by 700' <<<"$hints" && grep -q 'maximum size: 1000 by 700' <<<"$hints" ||
   fail "the window can be resized: $hints"
-geometry() { xwininfo -id "$window" | sed -n "s/^ *$1: *//p"; }
 read -r ext_left ext_right ext_top ext_bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,/ /g')
 centred() {
-  left=$(geometry 'Absolute upper-left X')
-  top=$(geometry 'Absolute upper-left Y')
-  width=$(geometry Width)
-  height=$(geometry Height)
+  left=$(window_geometry 'Absolute upper-left X')
+  top=$(window_geometry 'Absolute upper-left Y')
+  width=$(window_geometry Width)
+  height=$(window_geometry Height)
   local frame_left=$((left - ext_left)) frame_top=$((top - ext_top))
   local frame_width=$((width + ext_left + ext_right)) frame_height=$((height + ext_top + ext_bottom))
   # Within a pixel: an odd margin cannot be split evenly.
   local dx=$((2 * frame_left + frame_width - 1280)) dy=$((2 * frame_top + frame_height - 1024))
   [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ]
 }
-poll 5 centred || fail "the window is not centred: client ${width}x$height at $left,$top, frame extents $ext_left $ext_right $ext_top $ext_bottom"
+poll_until 5 centred || fail "the window is not centred: client ${width}x$height at $left,$top, frame extents $ext_left $ext_right $ext_top $ext_bottom"
 [ "$width" = 1000 ] && [ "$height" = 700 ] || fail "the client area is $width x $height, not 1000 x 700"
 echo "window $window: client 1000 x 700 at $left,$top, frame extents $ext_left,$ext_right,$ext_top,$ext_bottom"
 
@@ -173,7 +150,7 @@ tap_batches() {
     expected=$((at + sign * 100 * taps))
     from=$at
     tap "$key" "$taps"
-    poll 3 reached || true
+    poll_until 3 reached || true
     [ -n "$at" ] || fail "the border went out of sight after $taps taps of $key from x = $from"
     steps=$(((at - from) / 100 * sign))
     echo "  $taps taps of $key: $steps steps, border from x = $from to $at"
@@ -185,7 +162,7 @@ reached() { settled && [ "$at" = "$expected" ]; }
 
 # "INIZIO", at 952,272 in the client area: the click also gives the program the focus.
 xdotool mousemove --window "$window" 976 284 click 1
-poll 10 settled || fail "no border after the start"
+poll_until 10 settled || fail "no border after the start"
 [ "$at" = 0 ] || fail "the border starts at x = $at, not 0"
 
 # With the focus the program hears each tap twice, from the server and as its own key event: once only
@@ -197,20 +174,20 @@ echo "taps of 30 ms to the focused program: $sent sent, $counted counted"
 # Another client takes the focus; it sits beside the program's window, out of the screenshots' way.
 "$other_window" 1170 20 80 60 >"$work/other_id" &
 other_pid=$!
-poll 10 test -s "$work/other_id" || fail "the other window did not map"
+poll_until 10 test -s "$work/other_id" || fail "the other window did not map"
 other=$(($(head -n1 "$work/other_id")))
 xdotool windowactivate "$other" 2>/dev/null || true
 focused_elsewhere() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$other" ]; }
-poll 10 focused_elsewhere || fail "$manager did not give the focus to the other window"
+poll_until 10 focused_elsewhere || fail "$manager did not give the focus to the other window"
 echo "focus on the other window $other"
 
 # Back to x = 0, then the left arrow held 250 ms (five ticks of 50 ms): a held arrow pans on every tick,
 # a hundred pixels each; two steps or more show that it counted while held, not once.
 tap Right $((at / 100))
 expected=0
-poll 5 reached || fail "the right arrow's taps did not bring the border back to x = 0 (at $at)"
+poll_until 5 reached || fail "the right arrow's taps did not bring the border back to x = 0 (at $at)"
 xdotool keydown --delay 0 Left sleep 0.25 keyup --delay 0 Left
-poll 5 settled || fail "the border did not settle after the held arrow"
+poll_until 5 settled || fail "the border did not settle after the held arrow"
 [ $((at % 100)) -eq 0 ] && [ "$at" -ge 200 ] && [ "$at" -le 600 ] ||
   fail "the left arrow held 250 ms moved the border to x = $at"
 echo "left arrow held 250 ms, other window focused: border at x = $at"
@@ -220,7 +197,4 @@ focused_elsewhere || fail "the other window lost the focus during the taps"
 echo "taps of 30 ms to the unfocused program: $sent sent, $counted counted"
 [ "$counted" = "$sent" ] || fail "taps to the unfocused program were missed or counted twice"
 
-close_window "$closer" "$window" "$app_pid" || fail "closing the window"
-app_pid=
-[ "$app_status" -eq 0 ] || fail "the program ended with code $app_status"
-echo "closed: exit code 0"
+close_program "$closer"

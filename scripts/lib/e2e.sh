@@ -1,0 +1,98 @@
+# Sourced by the scripts that start processes of their own and check what they do: require_tools,
+# make_work_dir, stop_on_exit, show_on_failure, on_failure, fail, signal_program, close_program.
+
+# require_tools TOOL...: exits with code 1, naming the first TOOL that is not installed.
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps.sh test" >&2; exit 1; }
+  done
+}
+
+# make_work_dir: a private temporary folder in `work`, removed when the script ends, after the
+# processes named with stop_on_exit have been stopped.
+e2e_stops=()
+make_work_dir() {
+  work=$(mktemp -d)
+  trap e2e_cleanup EXIT
+}
+e2e_cleanup() {
+  local entry name
+  for entry in ${e2e_stops[@]+"${e2e_stops[@]}"}; do
+    name=${entry#*:}
+    if [ -n "${!name:-}" ]; then kill "-${entry%%:*}" "${!name}" 2>/dev/null || true; fi
+  done
+  [ -n "${work:-}" ] && rm -rf "$work"
+  return 0
+}
+
+# stop_on_exit [-SIGNAL] NAME...: when the script ends, sends SIGNAL (TERM unless given) to the process
+# whose id the variable NAME then holds, if any, in the order named. Each NAME starts empty if unset; a
+# script empties it once it has waited for the process itself.
+stop_on_exit() {
+  local signal=TERM name
+  if [[ ${1:-} == -* ]]; then
+    signal=${1#-}
+    shift
+  fi
+  for name in "$@"; do
+    [ -n "${!name+set}" ] || printf -v "$name" %s ''
+    e2e_stops+=("$signal:$name")
+  done
+}
+
+# show_on_failure FILE TITLE [LINES]: fail shows FILE under "--- TITLE:" when it is not empty, only its
+# last LINES lines when given; in the order registered.
+e2e_logs=()
+show_on_failure() {
+  e2e_logs+=("$1" "$2" "${3:-}")
+}
+# on_failure COMMAND: fail runs COMMAND (a function of the script's that prints more) after the logs.
+e2e_failure_commands=()
+on_failure() {
+  e2e_failure_commands+=("$1")
+}
+# fail MESSAGE...: prints "$fail_label: MESSAGE" (fail_label is FAIL unless the script sets it), the
+# logs registered with show_on_failure and what on_failure commands print, all on stderr; exits with 1.
+fail() {
+  local i command
+  echo "${fail_label:-FAIL}: $*" >&2
+  for ((i = 0; i < ${#e2e_logs[@]}; i += 3)); do
+    [ -s "${e2e_logs[i]}" ] || continue
+    echo "--- ${e2e_logs[i + 1]}:" >&2
+    if [ -n "${e2e_logs[i + 2]}" ]; then
+      tail -n "${e2e_logs[i + 2]}" "${e2e_logs[i]}" >&2
+    else
+      cat "${e2e_logs[i]}" >&2
+    fi
+  done
+  for command in ${e2e_failure_commands[@]+"${e2e_failure_commands[@]}"}; do
+    "$command"
+  done
+  exit 1
+}
+
+# signal_program SIGNAL: sends SIGNAL to the program in app_pid and waits up to 10 s for it to end with
+# code 0; fails otherwise. Empties app_pid.
+signal_program() {
+  kill -"$1" "$app_pid"
+  for _ in $(seq 200); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -0 "$app_pid" 2>/dev/null && fail "the program is still running 10 s after SIG$1"
+  local status=0
+  wait "$app_pid" || status=$?
+  app_pid=
+  [ "$status" -eq 0 ] || fail "the program ended with code $status on SIG$1"
+  echo "SIG$1: exit code 0"
+}
+
+# close_program X11_CLOSE: closes the program's window (`window`, of app_pid) as a window manager would
+# (close_window, from xvfb.sh) and fails unless the program then ends with code 0. Empties app_pid.
+close_program() {
+  close_window "$1" "$window" "$app_pid" || fail "closing the window"
+  app_pid=
+  [ "$app_status" -eq 0 ] || fail "the program ended with code $app_status"
+  echo "closed: exit code 0"
+}
