@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Checks that the .deb is reproducible: clones the checkout's commit into a fresh folder elsewhere,
-# builds only what the package holds with the release preset and packs it, and wants the same bytes as
-# DEB, made from the checkout's own build. Neither build needs SOURCE_DATE_EPOCH: cpack takes it from
+# Checks that the .deb is reproducible: clones the checkout's commit into a fresh folder beside the
+# checkout's builds, builds only what the package holds with the release preset and packs it, and
+# wants the same bytes as DEB, made from the checkout's own build. Neither build needs SOURCE_DATE_EPOCH: cpack takes it from
 # the last commit.
 # Usage: packaging/check-reproducible.sh DEB
 #   DEB  the package made by cpack in the release build of this checkout
@@ -26,7 +26,10 @@ if [ -n "$(git -C "$root" status --porcelain --untracked-files=no)" ]; then
 fi
 commit=$(git -C "$root" rev-parse HEAD)
 
-work=$(mktemp -d)
+# Another folder on the same file system: cpack counts the directories' own sizes into Installed-Size,
+# and those depend on the file system (4096 bytes each on ext4, a few dozen on tmpfs), not on the build.
+mkdir -p "$root/build"
+work=$(mktemp -d "$root/build/reproducible.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 clone="$work/another/folder/attrazione"
 echo "== clone $commit into $clone"
