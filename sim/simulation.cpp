@@ -60,16 +60,26 @@ struct Velocity {
     double north;
 };
 
-/// Whether a velocity stored in single precision, and the speed rebuilt from the stored parts, are
-/// finite numbers.
-bool fits_single(const Velocity& v)
+/// A velocity as the tables keep it: both parts in single precision and the speed rebuilt from them,
+/// before its own rounding. `fits` is false when a part or the speed would not be a finite float.
+struct StoredVelocity {
+    float east = 0;
+    float north = 0;
+    double speed = 0;
+    bool fits = false;
+};
+
+StoredVelocity store(const Velocity& v)
 {
     if (!(std::fabs(v.east) <= FLOAT_LIMIT && std::fabs(v.north) <= FLOAT_LIMIT)) {
-        return false;
+        return {};
     }
-    const auto east = static_cast<float>(v.east);
-    const auto north = static_cast<float>(v.north);
-    return std::sqrt(square(east) + square(north)) <= FLOAT_LIMIT;
+    StoredVelocity stored;
+    stored.east = static_cast<float>(v.east);
+    stored.north = static_cast<float>(v.north);
+    stored.speed = std::sqrt(square(stored.east) + square(stored.north));
+    stored.fits = stored.speed <= FLOAT_LIMIT;
+    return stored;
 }
 
 /// One motion step of a coordinate, kept within POSITION_LIMIT; as far as the step goes otherwise.
@@ -186,17 +196,16 @@ void calcola_attrazione(WorldState& world, ShapePools& shapes, const RespawnRule
                 return Velocity{pull * std::sin(bearing) + speed * std::sin(heading),
                                 pull * std::cos(bearing) + speed * std::cos(heading)};
             };
-            Velocity v = pulled(g);
+            StoredVelocity v = store(pulled(g));
             // A pull too strong for single precision (an asteroid within some 1e-17 of the centre) counts
             // as none, as on the centre itself: stored, it would become infinite, and then NaN.
-            if (!fits_single(v)) {
-                v = pulled(0.0);
+            if (!v.fits) {
+                v = store(pulled(0.0));
             }
-            world.astVx[a] = static_cast<float>(v.east);
-            world.astVy[a] = static_cast<float>(v.north);
+            world.astVx[a] = v.east;
+            world.astVy[a] = v.north;
             // Only a speed within a rounding of the float limit could round past it without the pull.
-            world.astSpeed[a] = static_cast<float>(
-                std::min(std::sqrt(square(world.astVx[a]) + square(world.astVy[a])), FLOAT_LIMIT));
+            world.astSpeed[a] = static_cast<float>(std::min(v.speed, FLOAT_LIMIT));
             update_bearing(world.astHeading[a], world.astVx[a], world.astVy[a]);
         }
     }
