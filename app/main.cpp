@@ -1,5 +1,5 @@
 #include "platform/clock.h"
-#include "platform/wayland_decorations.h"
+#include "platform/display_platform.h"
 #include "ui/close_on_signal.h"
 #include "ui/default_font.h"
 #include "ui/main_window.h"
@@ -9,7 +9,7 @@
 
 int main(int argc, char** argv)
 {
-    platform::skip_unseen_title_bar();
+    platform::use_display_platform(argc, argv);
     QApplication app(argc, argv);
     apply_default_font();
 

@@ -10,7 +10,7 @@
 // Run it through run.sh, which gives it an Xvfb or a weston of its own.
 
 #include "platform/clock.h"
-#include "platform/wayland_decorations.h"
+#include "platform/display_platform.h"
 #include "sim/shapes.h"
 #include "ui/default_font.h"
 #include "ui/main_window.h"
@@ -175,7 +175,7 @@ int main(int argc, char** argv)
         }
     }
 
-    platform::skip_unseen_title_bar();  // as the program does
+    platform::use_display_platform(argc, argv);  // as the program does
     QApplication app(argc, argv);
     apply_default_font();
     platform::SystemClock clock;
