@@ -96,3 +96,16 @@ close_program() {
   [ "$app_status" -eq 0 ] || fail "the program ended with code $app_status"
   echo "closed: exit code 0"
 }
+
+# qt_platform_of PID: the Qt platform plugins that the process has loaded ("xcb", "wayland"), one a line.
+qt_platform_of() {
+  grep -oE 'libqxcb\.so|libqwayland-[a-z]*\.so' "/proc/$1/maps" | sort -u |
+    sed 's/^libqxcb\.so$/xcb/; s/^libqwayland-.*/wayland/' | sort -u || true
+}
+# gl_stack_of PID: Mesa's GL libraries that the process has mapped (none for the program unless Qt
+# draws its own Wayland title bar), on one line.
+gl_stack_of() {
+  grep -oE 'libEGL_mesa[^ ]*|libLLVM[^ ]*|swrast_dri[^ ]*' "/proc/$1/maps" | sort -u | tr '\n' ' ' || true
+}
+# resident_of PID: the process's resident memory, "34.1 MB".
+resident_of() { awk '/VmRSS/ { printf "%.1f MB", $2 / 1024 }' "/proc/$1/status"; }

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# The real program on GNOME's compositor (mutter, headless, with its Xwayland), started as the GNOME
+# session starts a program: WAYLAND_DISPLAY and DISPLAY set, XDG_SESSION_TYPE=wayland, no
+# QT_QPA_PLATFORM. mutter draws no title bars for Wayland clients, so the program runs through
+# Xwayland: it has loaded Qt's X11 platform and no Mesa; mutter's title bar offers close and neither
+# minimise, maximise nor resize; the window is centred with its frame; its X11 class is the desktop
+# entry's StartupWMClass; typed options and INIZIO start the scenario typed; it ends with code 0 on
+# SIGTERM and when mutter closes it (Alt+F4, through mutter's own key handling). Last, the user's own
+# QT_QPA_PLATFORM=wayland still runs it natively.
+# Usage: gnome_e2e.sh PROGRAM DESKTOP_ENTRY
+#        (needs mutter, Xwayland, dbus-daemon, python3-gi, xdotool, xprop, xwininfo, ImageMagick)
+set -euo pipefail
+source "$(dirname "$0")/../../scripts/lib/e2e.sh"
+source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
+source "$(dirname "$0")/../../scripts/lib/mutter.sh"
+program=$1
+entry=$2
+
+require_tools mutter Xwayland dbus-daemon python3 setpriv xdotool xprop xwininfo import convert
+make_work_dir
+stop_on_exit -KILL app_pid
+stop_on_exit mutter_pid bus_pid
+show_on_failure "$work/app.log" "program output"
+show_on_failure "$work/mutter.log" "mutter's log, last lines" 20
+
+start_mutter "$work" 1280x1024 || fail "no compositor"
+# The checks below speak to the session's Xwayland.
+export DISPLAY=$GNOME_DISPLAY XAUTHORITY=$GNOME_XAUTHORITY
+echo "mutter on wayland-0, its Xwayland on $DISPLAY"
+
+start_program() {
+  "${gnome_env[@]}" "$@" "$program" >"$work/app.log" 2>&1 &
+  app_pid=$!
+}
+
+start_program
+wait_for_window "$app_pid" || fail "the program's window did not show on Xwayland"
+platforms=$(qt_platform_of "$app_pid" | tr '\n' ' ')
+[ "$platforms" = "xcb " ] || fail "the program loaded Qt's platforms: $platforms, not only xcb"
+loaded=$(gl_stack_of "$app_pid")
+[ -z "$loaded" ] || fail "Mesa's GL is loaded: $loaded"
+echo "platform xcb (through Xwayland), no Mesa; resident $(resident_of "$app_pid")"
+
+listed() { xprop -id "$window" "$1" 2>/dev/null | grep -q ' = .'; }
+poll_until 10 listed _NET_WM_ALLOWED_ACTIONS || fail "mutter set no allowed actions"
+poll_until 10 listed _NET_FRAME_EXTENTS || fail "mutter set no frame extents"
+actions=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS | sed 's/.*= //; s/,//g')
+echo "allowed actions: $actions"
+grep -qw _NET_WM_ACTION_CLOSE <<<"$actions" || fail "the window cannot be closed"
+for action in _NET_WM_ACTION_MINIMIZE _NET_WM_ACTION_MAXIMIZE_HORZ _NET_WM_ACTION_MAXIMIZE_VERT \
+              _NET_WM_ACTION_FULLSCREEN _NET_WM_ACTION_RESIZE; do
+  ! grep -qw "$action" <<<"$actions" || fail "mutter offers $action"
+done
+
+poll_until 5 frame_centred 1280 1024 ||
+  fail "the window is not centred: client ${width}x$height at $left,$top, frame extents $frame_extents"
+[ "$width" = 1000 ] && [ "$height" = 700 ] || fail "the client area is $width x $height, not 1000 x 700"
+# mutter's title bar is the frame's top: 37 px in GNOME's default theme.
+[ "$(cut -d, -f3 <<<"$frame_extents")" -ge 20 ] || fail "no title bar above the window: frame $frame_extents"
+echo "client 1000 x 700 at $left,$top, frame extents $frame_extents: centred"
+
+# GNOME's top bar and dock find the desktop entry by the window's X11 class.
+class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*= "[^"]*", "\([^"]*\)"$/\1/p')
+wanted=$(sed -n 's/^StartupWMClass=//p' "$entry")
+[ -n "$wanted" ] && [ "$class" = "$wanted" ] ||
+  fail "the X11 class is \"$class\", the desktop entry's StartupWMClass \"$wanted\""
+listed _NET_WM_ICON || fail "the window carries no icon"
+echo "X11 class \"$class\" = the desktop entry's StartupWMClass; icon set"
+
+# The options typed as a user does, then INIZIO: 30 stars and no asteroid (where stars overlap, their
+# discs merge: at least 10 separate ones, where the default gives one).
+shoot() { import -window "$window" "$work/shot.png" 2>/dev/null; }
+stars() {
+  convert "$work/shot.png" -crop 840x690+4+4 +repage -fill black +opaque '#FFFF00' -fill white \
+    -opaque '#FFFF00' -define connected-components:verbose=true -connected-components 8 null: |
+    grep -c 'srgb(255,255,255)' || true
+}
+silver() {
+  convert "$work/shot.png" -crop 840x690+4+4 +repage -fill black +opaque '#C0C0C0' -fill white \
+    -opaque '#C0C0C0' -format '%[fx:round(mean * w * h)]' info:
+}
+type_into() {  # type_into X Y TEXT: the field at X, Y of the client area
+  xdotool mousemove --window "$window" "$1" "$2" click 1 sleep 0.1 key ctrl+a type --delay 30 "$3"
+}
+shown() { shoot && [ "$(convert "$work/shot.png" -format '%[fx:mean > 0]' info:)" = 1 ]; }
+poll_until 10 shown || fail "no picture of the window"
+type_into 924 33 0     # "Quanti asteroidi"
+type_into 924 97 30    # "N° stelle"
+xdotool mousemove --window "$window" 976 284 click 1
+started() { shoot && [ "$(stars)" -ge 10 ] && [ "$(silver)" -eq 0 ]; }
+poll_until 10 started || fail "after typing 0 asteroids and 30 stars and INIZIO: $(stars) stars, $(silver) silver pixels"
+echo "typed 0 asteroids and 30 stars, INIZIO: $(stars) separate stars, no asteroid"
+
+signal_program TERM
+
+# mutter closes the focused window on Alt+F4, as its title bar's close button does.
+start_program
+wait_for_window "$app_pid" || fail "the program's window did not show again"
+active() { [ "$(($(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //; s/,.*//')))" = "$window" ]; }
+poll_until 10 active || fail "mutter did not give the window the focus"
+gnome_keys "$work" ffe9 ffc1 || fail "could not send Alt+F4 through mutter's RemoteDesktop API"
+poll_until 10 eval '! kill -0 "$app_pid" 2>/dev/null' || fail "the program still runs after mutter closed it"
+status=0
+wait "$app_pid" || status=$?
+app_pid=
+[ "$status" -eq 0 ] || fail "the program ended with code $status when mutter closed it"
+echo "closed by mutter (Alt+F4): exit code 0"
+
+# The user's own choice wins: natively, with Qt's own title bar.
+start_program QT_QPA_PLATFORM=wayland
+# Qt's own title bar, which mutter leaves to it, brings Mesa in as the window is made.
+native() { [ "$(qt_platform_of "$app_pid")" = wayland ] && [ -n "$(gl_stack_of "$app_pid")" ]; }
+poll_until 20 native || fail "with QT_QPA_PLATFORM=wayland the program loaded: $(qt_platform_of "$app_pid" | tr '\n' ' ')"
+echo "QT_QPA_PLATFORM=wayland: native; resident $(resident_of "$app_pid"), Mesa: $(gl_stack_of "$app_pid")"
+signal_program TERM
