@@ -64,7 +64,7 @@ class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*= "[^"]*", "\([^"]*\)"$/\1/p'
 wanted=$(sed -n 's/^StartupWMClass=//p' "$entry")
 [ -n "$wanted" ] && [ "$class" = "$wanted" ] ||
   fail "the X11 class is \"$class\", the desktop entry's StartupWMClass \"$wanted\""
-listed _NET_WM_ICON || fail "the window carries no icon"
+poll_until 5 listed _NET_WM_ICON || fail "the window carries no icon"
 echo "X11 class \"$class\" = the desktop entry's StartupWMClass; icon set"
 
 # The options typed as a user does, then INIZIO: 30 stars and no asteroid (where stars overlap, their
