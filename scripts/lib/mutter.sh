@@ -1,19 +1,25 @@
 # Sourced by the scripts that run the program on GNOME's compositor: start_mutter (and the gnome_env
-# and session_user it sets), gnome_keys.
-# start_mutter WORKDIR [WIDTHxHEIGHT]: starts a session bus and mutter headless with a virtual monitor
-# and its Xwayland, in a private XDG_RUNTIME_DIR (WORKDIR/runtime-gnome, mode 0700) and HOME, as a
-# desktop session does. mutter refuses to run as root: then the bus and mutter run as nobody (WORKDIR
-# is opened to it). Waits for the Wayland socket and the X display; sets bus_pid, mutter_pid,
-# GNOME_RUNTIME, GNOME_BUS, GNOME_DISPLAY, GNOME_XAUTHORITY, gnome_env and session_user. The caller
-# kills "$mutter_pid" and then "$bus_pid".
+# and session_user it sets), gnome_keys, gnome_windows.
+# start_mutter WORKDIR [WIDTHxHEIGHT] [mutter|gnome-shell]: starts a session bus and mutter (or the
+# whole GNOME Shell, which is mutter with the top bar and its window tracker) headless with a virtual
+# monitor and its Xwayland, in a private XDG_RUNTIME_DIR (WORKDIR/runtime-gnome, mode 0700) and HOME,
+# as a desktop session does; GNOME Shell finds the desktop entries in WORKDIR/data/applications
+# first. Both refuse to run as root: then the buses and the compositor run as nobody (WORKDIR is
+# opened to it). GNOME Shell also wants a system bus, and without logind it runs only where
+# /run/systemd is hidden: it gets a private system bus and, in a mount namespace of its own, an empty
+# /run/systemd (that needs root). Waits for the Wayland socket and the X display; sets bus_pid,
+# mutter_pid, system_bus_pid, GNOME_RUNTIME, GNOME_BUS, GNOME_DISPLAY, GNOME_XAUTHORITY, gnome_env
+# and session_user. The caller kills "$mutter_pid", then "$bus_pid" and "$system_bus_pid".
 start_mutter() {
-  local work=$1 geometry=${2:-1280x1024} home=$1/home-gnome
+  local work=$1 geometry=${2:-1280x1024} compositor=${3:-mutter} home=$1/home-gnome
   GNOME_RUNTIME=$work/runtime-gnome
   GNOME_BUS=unix:path=$GNOME_RUNTIME/bus
   GNOME_DISPLAY=
   GNOME_XAUTHORITY=
-  rm -rf "$GNOME_RUNTIME" "$home"
+  system_bus_pid=
+  rm -rf "$GNOME_RUNTIME" "$home" "$work/system-bus"
   mkdir -m 0700 "$GNOME_RUNTIME" "$home"
+  mkdir -p "$work/data/applications"
   # "${session_user[@]}" COMMAND... runs COMMAND as the session's user, in place (its process id is
   # the command's).
   session_user=()
@@ -22,24 +28,42 @@ start_mutter() {
     chown nobody:nogroup "$GNOME_RUNTIME" "$home"
     session_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
   fi
-  local base=(env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$GNOME_RUNTIME" LANG=C.UTF-8)
+  local base=(env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$GNOME_RUNTIME" LANG=C.UTF-8
+              XDG_DATA_DIRS="$work/data:/usr/local/share:/usr/share")
   "${session_user[@]}" "${base[@]}" dbus-daemon --session --nofork --address="$GNOME_BUS" \
     >"$work/gnome-bus.log" 2>&1 &
   bus_pid=$!
   poll_until 10 test -S "$GNOME_RUNTIME/bus" || { echo "the session bus did not start" >&2; return 1; }
-  "${session_user[@]}" "${base[@]}" DBUS_SESSION_BUS_ADDRESS="$GNOME_BUS" XDG_SESSION_TYPE=wayland \
-    XDG_CURRENT_DESKTOP=GNOME mutter --headless --wayland --virtual-monitor "$geometry" \
-    >"$work/mutter.log" 2>&1 &
+  local namespace=()
+  if [ "$compositor" = gnome-shell ]; then
+    [ "$(id -u)" -eq 0 ] || { echo "GNOME Shell needs root here, for its mount namespace" >&2; return 1; }
+    mkdir -m 0755 "$work/system-bus"
+    chown nobody:nogroup "$work/system-bus"
+    printf '%s\n' '<busconfig>' '<type>system</type>' "<listen>unix:path=$work/system-bus/socket</listen>" \
+      '<auth>EXTERNAL</auth>' '<policy context="default">' '<allow user="*"/>' '<allow own="*"/>' \
+      '<allow send_destination="*"/>' '<allow receive_sender="*"/>' '</policy>' '</busconfig>' >"$work/system-bus.conf"
+    chmod 0644 "$work/system-bus.conf"
+    "${session_user[@]}" dbus-daemon --config-file="$work/system-bus.conf" --nofork >"$work/system-bus.log" 2>&1 &
+    system_bus_pid=$!
+    poll_until 10 test -S "$work/system-bus/socket" || { echo "the system bus did not start" >&2; return 1; }
+    base+=(DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/system-bus/socket")
+    # unshare and sh exec the compositor in place: mutter_pid is its process id.
+    namespace=(unshare --mount --propagation private sh -c \
+      '{ [ ! -d /run/systemd ] || mount -t tmpfs tmpfs /run/systemd; } && exec "$@"' sh)
+  fi
+  "${namespace[@]}" "${session_user[@]}" "${base[@]}" DBUS_SESSION_BUS_ADDRESS="$GNOME_BUS" \
+    XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME "$compositor" --headless --wayland \
+    --virtual-monitor "$geometry" >"$work/mutter.log" 2>&1 &
   mutter_pid=$!
-  # mutter names its X display in its log once Xwayland is listening, and writes the key to it.
+  # mutter names its X display in its log once Xwayland is listening, and gives Xwayland its key.
   mutter_ready() {
     kill -0 "$mutter_pid" 2>/dev/null || return 2
     GNOME_DISPLAY=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$work/mutter.log" | head -n1)
-    GNOME_XAUTHORITY=$(ls "$GNOME_RUNTIME"/.mutter-Xwaylandauth.* 2>/dev/null | head -n1)
+    GNOME_XAUTHORITY=$(ps -o args= --ppid "$mutter_pid" | sed -n 's/^[^ ]*Xwayland .* -auth \([^ ]*\).*/\1/p' | head -n1)
     [ -n "$GNOME_DISPLAY" ] && [ -n "$GNOME_XAUTHORITY" ] && [ -S "$GNOME_RUNTIME/wayland-0" ]
   }
   if ! poll_until 30 mutter_ready; then
-    echo "mutter did not start: $(tail -n 20 "$work/mutter.log" 2>/dev/null)" >&2
+    echo "$compositor did not start: $(tail -n 20 "$work/mutter.log" 2>/dev/null)" >&2
     return 1
   fi
   # "${gnome_env[@]}" COMMAND... runs COMMAND as the GNOME session starts a program: both displays,
@@ -79,4 +103,25 @@ EOF
   chmod 0644 "$work/gnome_keys.py"
   "${session_user[@]}" env -i PATH=/usr/bin:/bin DBUS_SESSION_BUS_ADDRESS="$GNOME_BUS" \
     python3 "$work/gnome_keys.py" "$@"
+}
+
+# gnome_windows WORKDIR: GNOME Shell's view of the windows, a line each: the app it shows in the top bar
+# and the dock ("window:N" where it found no desktop entry), the client type (0 Wayland, 1 X11), the
+# title. Asks its Introspect API as the desktop portal does, the only caller it answers: the portal's
+# name is taken on this session's bus, where no portal runs.
+gnome_windows() {
+  local work=$1
+  cat >"$work/gnome_windows.py" <<'EOF'
+from gi.repository import Gio, GLib
+bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+              GLib.Variant("(su)", ("org.freedesktop.impl.portal.desktop.gnome", 4)), None, 0, 5000, None)
+windows = bus.call_sync("org.gnome.Shell.Introspect", "/org/gnome/Shell/Introspect",
+                        "org.gnome.Shell.Introspect", "GetWindows", None, None, 0, 5000, None).unpack()[0]
+for properties in windows.values():
+    print(properties.get("app-id", ""), properties.get("client-type", ""), properties.get("title", ""))
+EOF
+  chmod 0644 "$work/gnome_windows.py"
+  "${session_user[@]}" env -i PATH=/usr/bin:/bin DBUS_SESSION_BUS_ADDRESS="$GNOME_BUS" \
+    python3 "$work/gnome_windows.py"
 }

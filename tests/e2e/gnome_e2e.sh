@@ -5,8 +5,10 @@
 # Xwayland: it has loaded Qt's X11 platform and no Mesa; mutter's title bar offers close and neither
 # minimise, maximise nor resize; the window is centred with its frame; its X11 class is the desktop
 # entry's StartupWMClass; typed options and INIZIO start the scenario typed; it ends with code 0 on
-# SIGTERM and when mutter closes it (Alt+F4, through mutter's own key handling). Last, the user's own
-# QT_QPA_PLATFORM=wayland still runs it natively.
+# SIGTERM and when mutter closes it (Alt+F4, through mutter's own key handling). The user's own
+# QT_QPA_PLATFORM=wayland still runs it natively. Last, under the whole GNOME Shell (as root only: it
+# needs a mount namespace), the top bar's window tracker finds the desktop entry for the window both
+# through X11 and natively.
 # Usage: gnome_e2e.sh PROGRAM DESKTOP_ENTRY
 #        (needs mutter, Xwayland, dbus-daemon, python3-gi, xdotool, xprop, xwininfo, ImageMagick)
 set -euo pipefail
@@ -19,7 +21,7 @@ entry=$2
 require_tools mutter Xwayland dbus-daemon python3 setpriv xdotool xprop xwininfo import convert
 make_work_dir
 stop_on_exit -KILL app_pid
-stop_on_exit mutter_pid bus_pid
+stop_on_exit mutter_pid bus_pid system_bus_pid
 show_on_failure "$work/app.log" "program output"
 show_on_failure "$work/mutter.log" "mutter's log, last lines" 20
 
@@ -113,3 +115,43 @@ native() { [ "$(qt_platform_of "$app_pid")" = wayland ] && [ -n "$(gl_stack_of "
 poll_until 20 native || fail "with QT_QPA_PLATFORM=wayland the program loaded: $(qt_platform_of "$app_pid" | tr '\n' ' ')"
 echo "QT_QPA_PLATFORM=wayland: native; resident $(resident_of "$app_pid"), Mesa: $(gl_stack_of "$app_pid")"
 signal_program TERM
+
+# stop_gnome: ends the compositor and its buses.
+stop_gnome() {
+  local pid
+  for pid in "$mutter_pid" "$bus_pid" "$system_bus_pid"; do
+    [ -n "$pid" ] || continue
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  mutter_pid= bus_pid= system_bus_pid=
+}
+stop_gnome
+if [ "$(id -u)" -ne 0 ]; then
+  echo "GNOME Shell's window tracker not checked: it needs root here"
+  exit 0
+fi
+# The desktop entry as installed, but for the program it starts: this one (GLib hides an entry whose
+# program is not found).
+mkdir -p "$work/data/applications"
+sed "s|^Exec=.*|Exec=$(realpath "$program")|" "$entry" >"$work/data/applications/$(basename "$entry")"
+chmod -R a+rX "$work/data"
+start_mutter "$work" 1280x1024 gnome-shell || fail "GNOME Shell did not start"
+export DISPLAY=$GNOME_DISPLAY XAUTHORITY=$GNOME_XAUTHORITY
+echo "GNOME Shell on wayland-0, its Xwayland on $DISPLAY"
+# tracked TYPE: GNOME Shell lists the program's window, of client type TYPE; sets `app`.
+tracked() {
+  local line
+  line=$(gnome_windows "$work" 2>/dev/null | grep -F " $1 $caption" | head -n1)
+  app=${line%% *}
+  [ -n "$line" ]
+}
+for run in xcb:1 wayland:0; do
+  if [ "${run%:*}" = xcb ]; then start_program; else start_program QT_QPA_PLATFORM=wayland; fi
+  poll_until 20 tracked "${run#*:}" ||
+    fail "GNOME Shell lists no window of the program's through ${run%:*}: $(gnome_windows "$work" 2>&1)"
+  [ "$app.desktop" = "$(basename "$entry")" ] || [ "$app" = "$(basename "$entry")" ] ||
+    fail "through ${run%:*} GNOME Shell shows the window as \"$app\", not as the desktop entry"
+  echo "through ${run%:*}: GNOME Shell's top bar shows the window as $app"
+  signal_program TERM
+done
