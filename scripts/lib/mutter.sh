@@ -1,17 +1,19 @@
 # Sourced by the scripts that run the program on GNOME's compositor: start_mutter (and the gnome_env
 # and session_user it sets), gnome_keys, gnome_windows.
-# start_mutter WORKDIR [WIDTHxHEIGHT] [mutter|gnome-shell]: starts a session bus and mutter (or the
+# start_mutter WORKDIR [WIDTHxHEIGHT] [mutter|gnome-shell] [SCALE]: starts a session bus and mutter (or the
 # whole GNOME Shell, which is mutter with the top bar and its window tracker) headless with a virtual
 # monitor and its Xwayland, in a private XDG_RUNTIME_DIR (WORKDIR/runtime-gnome, mode 0700) and HOME,
 # as a desktop session does; GNOME Shell finds the desktop entries in WORKDIR/data/applications
-# first. Both refuse to run as root: then the buses and the compositor run as nobody (WORKDIR is
+# first. The monitor gets SCALE (1 unless given): a fractional one with GNOME's experimental fractional
+# scaling (scale-monitor-framebuffer), which lays the screen out in logical pixels, as the
+# settings do. Both refuse to run as root: then the buses and the compositor run as nobody (WORKDIR is
 # opened to it). GNOME Shell also wants a system bus, and without logind it runs only where
 # /run/systemd is hidden: it gets a private system bus and, in a mount namespace of its own, an empty
 # /run/systemd (that needs root). Waits for the Wayland socket and the X display; sets bus_pid,
 # mutter_pid, system_bus_pid, GNOME_RUNTIME, GNOME_BUS, GNOME_DISPLAY, GNOME_XAUTHORITY, gnome_env
 # and session_user. The caller kills "$mutter_pid", then "$bus_pid" and "$system_bus_pid".
 start_mutter() {
-  local work=$1 geometry=${2:-1280x1024} compositor=${3:-mutter} home=$1/home-gnome
+  local work=$1 geometry=${2:-1280x1024} compositor=${3:-mutter} scale=${4:-1} home=$1/home-gnome
   GNOME_RUNTIME=$work/runtime-gnome
   GNOME_BUS=unix:path=$GNOME_RUNTIME/bus
   GNOME_DISPLAY=
@@ -30,6 +32,14 @@ start_mutter() {
   fi
   local base=(env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$GNOME_RUNTIME" LANG=C.UTF-8
               XDG_DATA_DIRS="$work/data:/usr/local/share:/usr/share")
+  if [[ $scale == *.* ]]; then
+    # GSettings from a file of the session's own, where dconf would need its service.
+    mkdir -p "$home/.config/glib-2.0/settings"
+    printf '%s\n' '[org/gnome/mutter]' "experimental-features=['scale-monitor-framebuffer']" \
+      >"$home/.config/glib-2.0/settings/keyfile"
+    chown -R "$(stat -c %u:%g "$GNOME_RUNTIME")" "$home/.config"
+    base+=(GSETTINGS_BACKEND=keyfile)
+  fi
   "${session_user[@]}" "${base[@]}" dbus-daemon --session --nofork --address="$GNOME_BUS" \
     >"$work/gnome-bus.log" 2>&1 &
   bus_pid=$!
@@ -65,6 +75,9 @@ start_mutter() {
   if ! poll_until 30 mutter_ready; then
     echo "$compositor did not start: $(tail -n 20 "$work/mutter.log" 2>/dev/null)" >&2
     return 1
+  fi
+  if [ "$scale" != 1 ]; then
+    gnome_scale "$work" "$scale" || { echo "mutter refused the scale $scale" >&2; return 1; }
   fi
   # "${gnome_env[@]}" COMMAND... runs COMMAND as the GNOME session starts a program: both displays,
   # the session type, no Qt settings of the caller's.
@@ -124,4 +137,27 @@ EOF
   chmod 0644 "$work/gnome_windows.py"
   "${session_user[@]}" env -i PATH=/usr/bin:/bin DBUS_SESSION_BUS_ADDRESS="$GNOME_BUS" \
     python3 "$work/gnome_windows.py"
+}
+
+# gnome_scale WORKDIR SCALE: gives the monitor SCALE, as GNOME's display settings do (mutter's
+# DisplayConfig API); the scale must be one that mutter offers for the monitor's size.
+gnome_scale() {
+  local work=$1
+  cat >"$work/gnome_scale.py" <<'EOF'
+import sys
+from gi.repository import Gio, GLib
+NAME = "org.gnome.Mutter.DisplayConfig"
+bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+def call(method, args=None):
+    return bus.call_sync(NAME, "/org/gnome/Mutter/DisplayConfig", NAME, method, args, None, 0, 5000, None)
+serial, monitors, _, _ = call("GetCurrentState").unpack()
+(connector, _, _, _), modes, _ = monitors[0]
+mode = next(m[0] for m in modes if m[6].get("is-current"))
+# Temporarily (method 1): one logical monitor at 0,0, not transformed, primary.
+call("ApplyMonitorsConfig", GLib.Variant("(uua(iiduba(ssa{sv}))a{sv})",
+     (serial, 1, [(0, 0, float(sys.argv[1]), 0, True, [(connector, mode, {})])], {})))
+EOF
+  chmod 0644 "$work/gnome_scale.py"
+  "${session_user[@]}" env -i PATH=/usr/bin:/bin DBUS_SESSION_BUS_ADDRESS="$GNOME_BUS" \
+    python3 "$work/gnome_scale.py" "$2"
 }

@@ -6,7 +6,8 @@
 # minimise, maximise nor resize; the window is centred with its frame; its X11 class is the desktop
 # entry's StartupWMClass; typed options and INIZIO start the scenario typed; it ends with code 0 on
 # SIGTERM and when mutter closes it (Alt+F4, through mutter's own key handling). The user's own
-# QT_QPA_PLATFORM=wayland still runs it natively. Last, under the whole GNOME Shell (as root only: it
+# QT_QPA_PLATFORM=wayland still runs it natively. At scale 2 it runs through X11 at twice the pixels,
+# and at 1.5 through X11 in logical pixels. Last, under the whole GNOME Shell (as root only: it
 # needs a mount namespace), the top bar's window tracker finds the desktop entry for the window both
 # through X11 and natively.
 # Usage: gnome_e2e.sh PROGRAM DESKTOP_ENTRY
@@ -18,7 +19,7 @@ source "$(dirname "$0")/../../scripts/lib/mutter.sh"
 program=$1
 entry=$2
 
-require_tools mutter Xwayland dbus-daemon python3 setpriv xdotool xprop xwininfo import convert
+require_tools mutter Xwayland dbus-daemon python3 setpriv xdotool xprop xwininfo xdpyinfo import convert
 make_work_dir
 stop_on_exit -KILL app_pid
 stop_on_exit mutter_pid bus_pid system_bus_pid
@@ -127,6 +128,38 @@ stop_gnome() {
   mutter_pid= bus_pid= system_bus_pid=
 }
 stop_gnome
+
+# HiDPI. At scale 2 mutter leaves X11 windows unscaled and Qt scales by Xft.dpi, which GNOME's settings
+# daemon sets: the window is drawn at twice its size, crisp, through X11. At 1.5 (fractional scaling)
+# the X screen is in logical pixels: the window keeps its 1000 x 700 of them, centred, and mutter
+# scales it up onto the monitor.
+x_screen() { xdpyinfo 2>/dev/null | sed -n 's/^ *dimensions: *\([0-9x]*\) pixels.*/\1/p'; }
+screen_is() { [ "$(x_screen)" = "$1" ]; }
+start_mutter "$work" 2560x2048 mutter 2 || fail "no compositor at scale 2"
+export DISPLAY=$GNOME_DISPLAY XAUTHORITY=$GNOME_XAUTHORITY
+poll_until 10 screen_is 2560x2048 || fail "at scale 2 the X screen is $(x_screen), not the monitor's 2560x2048"
+xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t192\n')"
+start_program
+wait_for_window "$app_pid" || fail "at scale 2 the program's window did not show on Xwayland"
+[ "$(qt_platform_of "$app_pid")" = xcb ] || fail "at scale 2 the program did not run through X11"
+size="$(window_geometry Width)x$(window_geometry Height)"
+[ "$size" = 2000x1400 ] || fail "at scale 2 the window has $size pixels, not 2000x1400"
+echo "scale 2: through X11, drawn at $size pixels on an X screen of $(x_screen)"
+signal_program TERM
+stop_gnome
+
+start_mutter "$work" 1920x1536 mutter 1.5 || fail "no compositor at scale 1.5"
+export DISPLAY=$GNOME_DISPLAY XAUTHORITY=$GNOME_XAUTHORITY
+poll_until 10 screen_is 1280x1024 || fail "at scale 1.5 the X screen is $(x_screen), not 1280x1024 logical pixels"
+start_program
+wait_for_window "$app_pid" || fail "at scale 1.5 the program's window did not show on Xwayland"
+[ "$(qt_platform_of "$app_pid")" = xcb ] || fail "at scale 1.5 the program did not run through X11"
+poll_until 5 frame_centred 1280 1024 ||
+  fail "at scale 1.5 the window is not centred: ${width}x$height at $left,$top, frame extents $frame_extents"
+echo "scale 1.5, X screen $(x_screen) logical pixels on a 1920x1536 monitor: through X11, ${width}x$height at $left,$top"
+signal_program TERM
+stop_gnome
+
 if [ "$(id -u)" -ne 0 ]; then
   echo "GNOME Shell's window tracker not checked: it needs root here"
   exit 0
