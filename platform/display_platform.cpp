@@ -18,12 +18,14 @@ DisplayChoice choose_display_platform(const DisplayFacts& facts)
     }
     // Should the X server refuse the connection after all, Qt goes on to the compositor.
     constexpr const char* X11_FIRST = "xcb;wayland";
-    if (facts.sessionType == "x11" && facts.xServer) {
-        choice.qtPlatform = X11_FIRST;
-    } else if (facts.titleBarsOffered) {
+    // An X11 session's own X server; else natively where the compositor draws the title bars.
+    const bool x11Session = facts.sessionType == "x11";
+    if (facts.titleBarsOffered && !x11Session) {
         choice.skipQtTitleBar = true;
     } else if (facts.xServer) {
         choice.qtPlatform = X11_FIRST;
+    } else {
+        choice.skipQtTitleBar = facts.titleBarsOffered;
     }
     return choice;
 }

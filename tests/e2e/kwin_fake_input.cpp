@@ -16,6 +16,7 @@
 #include <linux/input-event-codes.h>
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,9 +71,8 @@ void tap(org_kde_kwin_fake_input* input, const std::vector<uint32_t>& keys)
     for (const uint32_t key : keys) {
         org_kde_kwin_fake_input_keyboard_key(input, key, PRESSED);
     }
-    for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
-        org_kde_kwin_fake_input_keyboard_key(input, *key, RELEASED);
-    }
+    std::for_each(keys.rbegin(), keys.rend(),
+                  [input](uint32_t key) { org_kde_kwin_fake_input_keyboard_key(input, key, RELEASED); });
 }
 
 /// Sends the actions of one line; false when one is not understood.
