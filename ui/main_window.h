@@ -85,8 +85,8 @@ class MainWindow final : public QWidget {
     ShapePools m_shapes = laid_out_shapes();
     LogicalScale m_scale;
     double m_minSpeed = 0;  ///< of the running scenario, for the respawn
-    int m_zoomLevel =
-        0;  ///< "Zoom -" clicks minus "Zoom +" clicks: the logical size is 2^level times the start's
+    /// "Zoom -" clicks minus "Zoom +" clicks: the logical size is 2^level times the start's.
+    int m_zoomLevel = 0;
 
     KeyInput* m_keys;
     Canvas* m_canvas;
