@@ -519,10 +519,8 @@ TEST_P(RejectedStart, ShowsTheMessageFocusesTheFieldAndChangesNothingElse)
         EXPECT_FALSE(visible(driver, "opz"));
         // The core's message, in the window.
         OptionTexts texts;
-        for (auto [name, text] : {std::pair{"Text1", &texts.asteroids}, std::pair{"Text2", &texts.strength},
-                                  std::pair{"Text3", &texts.stars}, std::pair{"Text4", &texts.minSpeed},
-                                  std::pair{"Text5", &texts.universe}}) {
-            *text = driver.control<QLineEdit>(name)->text().toStdString();
+        for (const OptionFieldInfo& info : OPTION_FIELDS) {
+            texts.*info.text = driver.control<QLineEdit>(info.name)->text().toStdString();
         }
         const auto checked = validate_options(texts);
         ASSERT_TRUE(std::holds_alternative<OptionError>(checked));
