@@ -1,11 +1,11 @@
 #pragma once
 
+#include "sim/world_state.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
 #include <variant>
-
-#include "sim/world_state.h"
 
 /// The texts of the options panel and the state of its check box, as the user left them.
 struct OptionTexts {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
-
 #include "sim/world_state.h"
+
+#include <cstdint>
 
 struct Rgb {
     uint8_t r = 0;

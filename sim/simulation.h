@@ -1,11 +1,11 @@
 #pragma once
 
-#include <cstdint>
-
 #include "platform/random.h"
 #include "sim/options.h"
 #include "sim/shapes.h"
 #include "sim/world_state.h"
+
+#include <cstdint>
 
 /// What `rigenerazione` needs beyond the state: the "Rinascita asteroidi " box (laid out disabled and
 /// clear, so by default the respawn does nothing), the minimum speed of the running scenario and the

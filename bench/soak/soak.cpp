@@ -4,6 +4,14 @@
 // Exits 1 when a non-finite value shows up or peak memory grows after the first scenario: by then every
 // path has run once (starts, frames, pan ticks, zooms), so later growth would be a leak, not a first use.
 
+#include "platform/clock.h"
+#include "platform/random.h"
+#include "sim/options.h"
+#include "sim/shapes.h"
+#include "sim/simulation.h"
+#include "sim/view.h"
+#include "sim/world_state.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -12,14 +20,6 @@
 #include <fstream>
 #include <string>
 #include <type_traits>
-
-#include "platform/clock.h"
-#include "platform/random.h"
-#include "sim/options.h"
-#include "sim/shapes.h"
-#include "sim/simulation.h"
-#include "sim/view.h"
-#include "sim/world_state.h"
 
 namespace {
 

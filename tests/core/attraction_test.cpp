@@ -1,4 +1,7 @@
 #include "sim/simulation.h"
+#include "tests/support/scene.h"
+#include "tests/support/scripted_random.h"
+#include "tests/support/state_hash.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +13,6 @@
 #include <string>
 #include <type_traits>
 #include <vector>
-
-#include "tests/support/scene.h"
-#include "tests/support/scripted_random.h"
-#include "tests/support/state_hash.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
 #include "sim/options.h"
 
+#include "sim/simulation.h"
+#include "tests/support/scene.h"
+#include "tests/support/scripted_random.h"
+#include "tests/support/state_hash.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <ostream>
 #include <string>
 #include <variant>
-
-#include "sim/simulation.h"
-#include "tests/support/scene.h"
-#include "tests/support/scripted_random.h"
-#include "tests/support/state_hash.h"
 
 namespace {
 

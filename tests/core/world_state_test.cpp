@@ -1,5 +1,11 @@
 #include "sim/world_state.h"
 
+#include "sim/simulation.h"
+#include "sim/view.h"
+#include "tests/support/scene.h"
+#include "tests/support/scripted_random.h"
+#include "tests/support/state_hash.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,12 +16,6 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#include "sim/simulation.h"
-#include "sim/view.h"
-#include "tests/support/scene.h"
-#include "tests/support/scripted_random.h"
-#include "tests/support/state_hash.h"
 
 namespace {
 

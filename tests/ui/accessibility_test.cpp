@@ -3,12 +3,11 @@
 // once a second, Return and Enter on the buttons, where the focus goes after each change of the panel,
 // the arrows on a focused control, the zoom buttons at their bounds, and the window's place on small
 // screens.
-#include "window_driver.h"
-
 #include "accessibility_active.h"
 #include "ui/canvas.h"
 #include "ui/main_window.h"
 #include "ui/push_button.h"
+#include "window_driver.h"
 
 #include <QAccessible>
 #include <QCoreApplication>

@@ -2,11 +2,10 @@
 // the panning timer with arrows held, and a full scenario of frames in between. Afterwards every number
 // is still finite, the bodies keep their sizes in world units, and back at the start scale and place
 // the picture shows the stars and asteroids where their shape records put them.
-#include "window_driver.h"
-
 #include "sim/view.h"
 #include "ui/main_window.h"
 #include "ui/push_button.h"
+#include "window_driver.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -1,10 +1,9 @@
 // The Load handler's loop: a frame only when 25 ms have passed since the last began, right across the
 // 32-bit wrap of the tick count; one frame after a late one, never a catch-up burst; waiting, not
 // spinning, between frames; closing ends it without another frame.
-#include "window_driver.h"
-
 #include "platform/clock.h"
 #include "ui/main_window.h"
+#include "window_driver.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

@@ -1,9 +1,8 @@
 // The window as it opens: every control's place, size, text and state, the tab order, and texts that
 // read whole in their boxes at the default font.
-#include "window_driver.h"
-
 #include "ui/main_window.h"
 #include "ui/wrapping_check_box.h"
+#include "window_driver.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,12 +1,11 @@
 // What the user does in the window: start, open and close the panel, zoom, pan, and mistype an option.
-#include "window_driver.h"
-
 #include "platform/key_state.h"
 #include "sim/options.h"
 #include "sim/shapes.h"
 #include "tests/support/state_hash.h"
 #include "ui/main_window.h"
 #include "ui/push_button.h"
+#include "window_driver.h"
 
 #include <QCoreApplication>
 #include <QLabel>
