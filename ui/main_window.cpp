@@ -5,7 +5,6 @@
 #include "ui/accessibility.h"
 #include "ui/canvas.h"
 #include "ui/fixed_size_keeper.h"
-#include "ui/key_input.h"
 #include "ui/push_button.h"
 #include "ui/wrapping_check_box.h"
 
@@ -67,18 +66,17 @@ PushButton* make_button(const char* name, const char* text, QRect box, QWidget* 
 
 }  // namespace
 
-MainWindow::MainWindow(platform::Clock& clock, QWidget* parent)
+MainWindow::MainWindow(platform::Clock& clock, platform::KeyState& keys, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      m_clock(clock)
+      m_clock(clock),
+      m_keys(keys)
 {
     install_accessible_interfaces();
     setWindowTitle(caption());
     setFixedSize(CLIENT_WIDTH, CLIENT_HEIGHT);
     lay_out_controls();
     set_tab_order();
-
-    m_keys = new KeyInput(this);
 
     m_tastiera = new QTimer(this);
     m_tastiera->setObjectName(QStringLiteral("tastiera"));
@@ -397,10 +395,10 @@ void MainWindow::on_tastiera_timeout()
     // rewrites its description at most once a second.
     m_canvas->describe(m_clock.tick_count(), -m_zoomLevel);
     PanKeys keys;
-    keys.right = m_keys->query(platform::VK_RIGHT) != 0;
-    keys.left = m_keys->query(platform::VK_LEFT) != 0;
-    keys.down = m_keys->query(platform::VK_DOWN) != 0;
-    keys.up = m_keys->query(platform::VK_UP) != 0;
+    keys.right = m_keys.query(platform::VK_RIGHT) != 0;
+    keys.left = m_keys.query(platform::VK_LEFT) != 0;
+    keys.down = m_keys.query(platform::VK_DOWN) != 0;
+    keys.up = m_keys.query(platform::VK_UP) != 0;
     if (keys.right || keys.left || keys.down || keys.up) {
         pan_tick(m_world, m_shapes, keys);
         m_canvas->refresh();

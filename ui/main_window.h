@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "platform/key_state.h"
 #include "platform/random.h"
 #include "sim/options.h"
 #include "sim/shapes.h"
@@ -14,7 +15,6 @@
 
 class AlertLabel;
 class Canvas;
-class KeyInput;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -35,7 +35,9 @@ class MainWindow final : public QWidget {
     /// precision, far from zero and from infinity.
     static constexpr int MAX_ZOOM_STEPS = 10;
 
-    explicit MainWindow(platform::Clock& clock, QWidget* parent = nullptr);
+    /// The clock and the key state come from outside, so a test can drive both: the program hands in
+    /// the system clock and a KeyInput, both living as long as the window.
+    MainWindow(platform::Clock& clock, platform::KeyState& keys, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     /// The whole caption: our title and the line the window has always carried.
@@ -84,6 +86,7 @@ class MainWindow final : public QWidget {
     void update_zoom_buttons();
 
     platform::Clock& m_clock;
+    platform::KeyState& m_keys;  ///< the arrow keys' state, read by the pan tick
     platform::Pcg32Random m_random;
     WorldState m_world{};
     ShapePools m_shapes = laid_out_shapes();
@@ -92,7 +95,6 @@ class MainWindow final : public QWidget {
     /// "Zoom -" clicks minus "Zoom +" clicks: the logical size is 2^level times the start's.
     int m_zoomLevel = 0;
 
-    KeyInput* m_keys;                   ///< the arrow keys' state, read by the pan tick
     Canvas* m_canvas;                   ///< the picture ("Universo" to screen readers), beneath every control
     QGroupBox* m_frame1;                ///< the options panel, "Opzioni"
     QLineEdit* m_text1;                 ///< "Quanti asteroidi": how many asteroids

@@ -13,6 +13,7 @@
 #include "platform/wayland_decorations.h"
 #include "sim/shapes.h"
 #include "ui/default_font.h"
+#include "ui/key_input.h"
 #include "ui/main_window.h"
 #include "ui/scene_painter.h"
 
@@ -178,7 +179,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     apply_default_font();
     platform::SystemClock clock;
-    MainWindow window(clock);
+    KeyInput keys;
+    MainWindow window(clock, keys);
     PaintTimer paints;
     auto* canvas = window.findChild<QWidget*>(QStringLiteral("canvas"));
     canvas->installEventFilter(&paints);

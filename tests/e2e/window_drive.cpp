@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 #include "ui/default_font.h"
+#include "ui/key_input.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
@@ -100,7 +101,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     apply_default_font();
     platform::SystemClock clock;
-    MainWindow window(clock);
+    KeyInput keys;
+    MainWindow window(clock, keys);
 
     std::vector<Clock::time_point> frames;
     auto* canvas = window.findChild<QWidget*>(QStringLiteral("canvas"));

@@ -5,6 +5,7 @@
 // screens.
 #include "accessibility_active.h"
 #include "ui/canvas.h"
+#include "ui/key_input.h"
 #include "ui/main_window.h"
 #include "ui/push_button.h"
 #include "window_driver.h"
@@ -165,7 +166,8 @@ TEST_P(Names, EachControlIsNamedAndDescribedInItalian)
 {
     const Named expected = GetParam();
     platform::ManualClock clock;
-    MainWindow window(clock);
+    KeyInput keys;
+    MainWindow window(clock, keys);
     window.show();
     auto* widget = window.findChild<QWidget*>(QLatin1String(expected.control));
     ASSERT_NE(widget, nullptr);
@@ -197,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(Window, Names, ::testing::Values(
 TEST(Names, TheWindowIsAFrameNamedByItsCaption)
 {
     platform::ManualClock clock;
-    MainWindow window(clock);
+    KeyInput keys;
+    MainWindow window(clock, keys);
     EXPECT_EQ(accessible(&window)->role(), QAccessible::Window);
     EXPECT_EQ(accessible(&window)->text(QAccessible::Name), MainWindow::caption());
 }
@@ -205,7 +208,8 @@ TEST(Names, TheWindowIsAFrameNamedByItsCaption)
 TEST(Names, EachFieldIsLabelledByItsLabelThenByTheFrame)
 {
     platform::ManualClock clock;
-    MainWindow window(clock);
+    KeyInput keys;
+    MainWindow window(clock, keys);
     const std::pair<const char*, const char*> pairs[] = {{"Text1", "Label1"},
                                                          {"Text2", "Label2"},
                                                          {"Text3", "Label3"},

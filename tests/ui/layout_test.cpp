@@ -1,5 +1,6 @@
 // The window as it opens: every control's place, size, text and state, the tab order, and texts that
 // read whole in their boxes at the default font.
+#include "ui/key_input.h"
 #include "ui/main_window.h"
 #include "ui/wrapping_check_box.h"
 #include "window_driver.h"
@@ -63,7 +64,7 @@ QString text_of(const QWidget* widget)
 
 class LayoutTest : public ::testing::Test {
   protected:
-    LayoutTest() : window(clock) { window.show(); }
+    LayoutTest() : window(clock, keys) { window.show(); }
 
     template <typename T = QWidget>
     T* control(const char* name)
@@ -72,6 +73,7 @@ class LayoutTest : public ::testing::Test {
     }
 
     platform::ManualClock clock;
+    KeyInput keys;
     MainWindow window;
 };
 

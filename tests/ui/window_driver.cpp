@@ -10,8 +10,14 @@ constexpr int POLL_MS = 5;
 constexpr int WAIT_LIMIT_MS = 8000;
 }  // namespace
 
-WindowDriver::WindowDriver(int32_t startTick)
-    : m_clock(startTick), m_window(std::make_unique<MainWindow>(m_clock))
+WindowDriver::WindowDriver(int32_t startTick) : WindowDriver(nullptr, startTick) {}
+
+WindowDriver::WindowDriver(platform::KeyState& keys, int32_t startTick) : WindowDriver(&keys, startTick) {}
+
+WindowDriver::WindowDriver(platform::KeyState* keys, int32_t startTick)
+    : m_clock(startTick),
+      m_keyInput(keys == nullptr ? std::make_unique<KeyInput>() : nullptr),
+      m_window(std::make_unique<MainWindow>(m_clock, keys == nullptr ? *m_keyInput : *keys))
 {
     QObject::connect(m_window.get(), &MainWindow::frameBegan, this, [this] { ++m_frames; });
     m_poll.setInterval(POLL_MS);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "platform/key_state.h"
+#include "ui/key_input.h"
 #include "ui/main_window.h"
 
 #include <QImage>
@@ -16,10 +18,12 @@ class QWidget;
 
 /// Drives the real frame loop: on_load() runs as in the program, and the steps of a script run one per
 /// wake-up inside its event dispatch, between frames, as user actions do. Frames come when the test
-/// moves the manual clock on.
+/// moves the manual clock on. The keys are the program's KeyInput, fed by QTest's key events, unless the
+/// test hands in a key state of its own.
 class WindowDriver : public QObject {
   public:
     explicit WindowDriver(int32_t startTick = 1000);
+    explicit WindowDriver(platform::KeyState& keys, int32_t startTick = 1000);
 
     /// An action, run once.
     void then(std::function<void()> action);
@@ -46,9 +50,11 @@ class WindowDriver : public QObject {
     QImage grab_canvas();
 
   private:
+    WindowDriver(platform::KeyState* keys, int32_t startTick);
     void poll();
 
     platform::ManualClock m_clock;
+    std::unique_ptr<KeyInput> m_keyInput;  ///< when the test brings no key state
     std::unique_ptr<MainWindow> m_window;
     std::vector<std::function<bool()>> m_steps;
     size_t m_next = 0;

@@ -2,6 +2,7 @@
 #include "platform/key_state.h"
 #include "sim/options.h"
 #include "sim/shapes.h"
+#include "tests/support/scripted_keys.h"
 #include "tests/support/state_hash.h"
 #include "ui/main_window.h"
 #include "ui/push_button.h"
@@ -299,6 +300,49 @@ TEST(Pan, HeldArrowMovesTheBorderAHundredUnitsATick)
         EXPECT_EQ(border_lines(picture, Qt::Vertical), (Lines{300, 301}));
         const WorldState& world = driver.window().world();
         EXPECT_EQ(driver.window().shapes().star[1].left, world.starX[1] - world.starDiameter[1] / 2 + 300);
+    });
+    driver.run();
+}
+
+// The pan tick read from a key state the test holds, as frames are driven by the manual clock: no key
+// events at all.
+TEST(Pan, TheTickReadsTheKeyStateItIsGiven)
+{
+    fixtures::ScriptedKeys keys;
+    WindowDriver driver(keys);
+    PanRecorder recorder(driver);
+    start_default(driver);
+    size_t heldAt = 0;
+    long queriesAtRelease = 0;
+    int32_t viewXAtRelease = 0;
+    driver.then([&] {
+        heldAt = recorder.lefts.size();
+        keys.hold(platform::VK_DOWN);
+        keys.hold(platform::VK_RIGHT);
+    });
+    driver.wait_until([&] {
+        if (recorder.lefts.size() < heldAt + 2) {
+            return false;
+        }
+        keys.release(platform::VK_DOWN);
+        keys.release(platform::VK_RIGHT);
+        queriesAtRelease = keys.queries(platform::VK_RIGHT);
+        viewXAtRelease = driver.window().world().viewX;
+        return true;
+    });
+    // Two more ticks, each asking for the arrow again, with nothing held.
+    driver.wait_until([&] { return keys.queries(platform::VK_RIGHT) >= queriesAtRelease + 2; });
+    driver.then([&] {
+        // Right moves the picture left, down moves it up: a hundred units a tick each.
+        EXPECT_EQ(recorder.lefts[heldAt], -100);
+        EXPECT_EQ(recorder.tops[heldAt], -100);
+        EXPECT_EQ(recorder.lefts[heldAt + 1], -200);
+        EXPECT_EQ(recorder.tops[heldAt + 1], -200);
+        EXPECT_EQ(driver.window().world().viewX, viewXAtRelease) << "moved on after the release";
+        EXPECT_EQ(driver.window().world().viewY, driver.window().world().viewX);
+        EXPECT_EQ(recorder.lefts.back(), static_cast<float>(viewXAtRelease));
+        EXPECT_EQ(keys.queries(platform::VK_LEFT), keys.queries(platform::VK_RIGHT));
+        EXPECT_EQ(keys.queries(platform::VK_UP), keys.queries(platform::VK_RIGHT));
     });
     driver.run();
 }
