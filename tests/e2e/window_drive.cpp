@@ -6,6 +6,7 @@
 // fails. Usage: window_drive [PHASE_SECONDS]   (the platform and display come from the environment)
 
 #include "platform/clock.h"
+#include "tests/support/process_stats.h"
 #include "ui/default_font.h"
 #include "ui/key_input.h"
 #include "ui/main_window.h"
@@ -24,7 +25,6 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -39,13 +39,7 @@ constexpr double MAX_CPU_PERCENT = 80;  // of one core; the sanitizer build uses
 constexpr double MAX_CPU_RISE_PERCENT = 5;
 constexpr int PAN_STEP_PIXELS = 100;
 
-double cpu_seconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+using fixtures::cpu_seconds;
 
 double milliseconds(Clock::duration d)
 {

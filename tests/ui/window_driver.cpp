@@ -1,7 +1,9 @@
 #include "window_driver.h"
 
+#include <QMetaObject>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +81,29 @@ void WindowDriver::click(const char* buttonName)
     auto* button = control<QPushButton>(buttonName);
     ASSERT_NE(button, nullptr) << buttonName;
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void WindowDriver::pan_tick()
+{
+    auto* tastiera = m_window->findChild<QTimer*>(QStringLiteral("tastiera"));
+    ASSERT_NE(tastiera, nullptr);
+    ASSERT_TRUE(QMetaObject::invokeMethod(tastiera, "timeout", Qt::DirectConnection));
+}
+
+void expect_panel_open(WindowDriver& driver)
+{
+    EXPECT_TRUE(driver.control("Frame1")->isVisible());
+    EXPECT_TRUE(driver.control("cmdOrbit")->isVisible());
+    EXPECT_TRUE(driver.control("Command3")->isVisible());
+    EXPECT_FALSE(driver.control("opz")->isVisible());
+}
+
+void expect_panel_closed(WindowDriver& driver)
+{
+    EXPECT_FALSE(driver.control("Frame1")->isVisible());
+    EXPECT_FALSE(driver.control("cmdOrbit")->isVisible());
+    EXPECT_FALSE(driver.control("Command3")->isVisible());
+    EXPECT_TRUE(driver.control("opz")->isVisible());
 }
 
 QImage WindowDriver::grab_canvas()

@@ -2,9 +2,11 @@
 
 #include "platform/clock.h"
 #include "platform/key_state.h"
+#include "sim/shapes.h"
 #include "ui/key_input.h"
 #include "ui/main_window.h"
 
+#include <QColor>
 #include <QImage>
 #include <QObject>
 #include <QRect>
@@ -46,6 +48,8 @@ class WindowDriver : public QObject {
         return m_window->findChild<T*>(QLatin1String(name));
     }
     void click(const char* buttonName);
+    /// One tick of the panning timer, at once, between its own.
+    void pan_tick();
     /// The canvas alone, without the controls above it.
     QImage grab_canvas();
 
@@ -62,6 +66,20 @@ class WindowDriver : public QObject {
     int m_frames = 0;
     QTimer m_poll;
 };
+
+/// The panel open: the frame, "INIZIO" and "Chiudi Opzioni" shown, "OPZIONI" hidden.
+void expect_panel_open(WindowDriver& driver);
+/// The panel closed: the frame, "INIZIO" and "Chiudi Opzioni" hidden, "OPZIONI" shown.
+void expect_panel_closed(WindowDriver& driver);
+
+/// A shape colour as the canvas paints it, to compare with pixels.
+constexpr QRgb pixel_of(Rgb colour)
+{
+    return qRgb(colour.r, colour.g, colour.b);
+}
+inline constexpr QRgb YELLOW_PIXEL = pixel_of(YELLOW);      ///< a star's inside
+inline constexpr QRgb SILVER_PIXEL = pixel_of(SILVER);      ///< an asteroid at its start
+inline constexpr QRgb BORDER_PIXEL = pixel_of(LIGHT_BLUE);  ///< the universe's outline
 
 /// How many pixels of `image` inside `area` are exactly `colour`.
 int count_colour(const QImage& image, QRgb colour, QRect area = {});

@@ -26,10 +26,6 @@
 
 namespace {
 
-const QRgb YELLOW_PIXEL = qRgb(255, 255, 0);
-const QRgb SILVER_PIXEL = qRgb(192, 192, 192);
-const QRgb BORDER_PIXEL = qRgb(128, 128, 255);
-
 bool visible(WindowDriver& driver, const char* name)
 {
     return driver.control(name)->isVisible();
@@ -78,12 +74,7 @@ TEST(Start, ClosesThePanelAndShowsTheStarAndSilverAsteroids)
         EXPECT_GT(count_colour(before, BORDER_PIXEL), 0);
     });
     driver.then([&] { driver.click("cmdOrbit"); });
-    driver.then([&] {
-        EXPECT_FALSE(visible(driver, "Frame1"));
-        EXPECT_FALSE(visible(driver, "cmdOrbit"));
-        EXPECT_FALSE(visible(driver, "Command3"));
-        EXPECT_TRUE(visible(driver, "opz"));
-    });
+    driver.then([&] { expect_panel_closed(driver); });
     driver.next_frame();
     driver.then([&] {
         const WorldState& world = driver.window().world();
@@ -136,17 +127,11 @@ TEST(Panel, OptionsThenCloseChangesOnlyTheFourControls)
         driver.click("opz");
     });
     driver.then([&] {
-        EXPECT_TRUE(visible(driver, "Frame1"));
-        EXPECT_TRUE(visible(driver, "cmdOrbit"));
-        EXPECT_TRUE(visible(driver, "Command3"));
-        EXPECT_FALSE(visible(driver, "opz"));
+        expect_panel_open(driver);
         driver.click("Command3");
     });
     driver.then([&] {
-        EXPECT_FALSE(visible(driver, "Frame1"));
-        EXPECT_FALSE(visible(driver, "cmdOrbit"));
-        EXPECT_FALSE(visible(driver, "Command3"));
-        EXPECT_TRUE(visible(driver, "opz"));
+        expect_panel_closed(driver);
         // No frame ran in between: the state is exactly as it was.
         EXPECT_EQ(fixtures::hash_state(driver.window().world(), driver.window().shapes()), before);
     });
@@ -556,10 +541,7 @@ TEST_P(RejectedStart, ShowsTheMessageFocusesTheFieldAndChangesNothingElse)
     driver.then([&] {
         const WorldState& world = driver.window().world();
         // The panel stays open.
-        EXPECT_TRUE(visible(driver, "Frame1"));
-        EXPECT_TRUE(visible(driver, "cmdOrbit"));
-        EXPECT_TRUE(visible(driver, "Command3"));
-        EXPECT_FALSE(visible(driver, "opz"));
+        expect_panel_open(driver);
         // The core's message, in the window.
         OptionTexts texts;
         for (const OptionFieldInfo& info : OPTION_FIELDS) {
