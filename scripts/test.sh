@@ -16,6 +16,7 @@ for preset in debug asan release; do
   # The debug build also builds the benchmarks and runs the soak, shortened (ctest label bench); the
   # release build makes the package, and the benchmarks run from their own build.
   [ "$preset" = debug ] && options+=(-DATTRAZIONE_BUILD_BENCH=ON)
+  [ "$preset" = release ] && options+=(-DATTRAZIONE_BUILD_BENCH=OFF)
   cmake --preset "$preset" "${options[@]}" >/dev/null
   cmake --build --preset "$preset" -j"$jobs"
   ctest --preset "$preset" -j"$jobs"
