@@ -1,5 +1,6 @@
 # Sourced by the scripts that run the program on KDE Plasma's compositor: start_kwin (and the kde_env
 # it sets), kwin_script, kwin_screenshot.
+source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
 # start_kwin WORKDIR [WIDTH HEIGHT]: starts a session bus and KWin on its virtual backend with its
 # Xwayland, in a private XDG_RUNTIME_DIR (WORKDIR/runtime-kde, mode 0700) and HOME, with the fake-input
 # protocol and the screenshot API open to every client, and scripts' print() in its log. The packaged
@@ -20,7 +21,7 @@ start_kwin() {
   local base=(env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$KDE_RUNTIME" LANG=C.UTF-8)
   "${base[@]}" dbus-daemon --session --nofork --address="$KDE_BUS" >"$work/kde-bus.log" 2>&1 &
   kde_bus_pid=$!
-  poll_until 10 test -S "$KDE_RUNTIME/bus" || { echo "the session bus did not start" >&2; return 1; }
+  wait_for_socket "$kde_bus_pid" "$KDE_RUNTIME" bus || { echo "the session bus did not start" >&2; return 1; }
   "${base[@]}" DBUS_SESSION_BUS_ADDRESS="$KDE_BUS" XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE \
     KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 \
     QT_LOGGING_RULES='kwin_scripting=true' \
@@ -31,20 +32,15 @@ start_kwin() {
   kwin_ready() {
     kill -0 "$kwin_pid" 2>/dev/null || return 1
     KDE_DISPLAY=$(ps -o args= --ppid "$kwin_pid" | sed -n 's/^[^ ]*Xwayland \(:[0-9]*\) .*/\1/p' | head -n1)
-    [ -n "$KDE_DISPLAY" ] && [ -S "$KDE_RUNTIME/$KDE_SOCKET" ] &&
-      DISPLAY=$KDE_DISPLAY xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1
+    [ -n "$KDE_DISPLAY" ] && DISPLAY=$KDE_DISPLAY xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1
   }
-  if ! poll_until 30 kwin_ready; then
+  if ! wait_for_socket "$kwin_pid" "$KDE_RUNTIME" "$KDE_SOCKET" || ! poll_until 30 kwin_ready; then
     echo "KWin did not start: $(tail -n 20 "$kwin_log" 2>/dev/null)" >&2
     return 1
   fi
   # "${kde_env[@]}" COMMAND... runs COMMAND as the Plasma session starts a program: both displays,
   # the session type, no Qt settings of the caller's.
-  kde_env=(env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS
-           -u QT_AUTO_SCREEN_SCALE_FACTOR -u QT_ENABLE_HIGHDPI_SCALING -u QT_FONT_DPI
-           -u QT_WAYLAND_DISABLE_WINDOWDECORATION -u QT_WAYLAND_CLIENT_BUFFER_INTEGRATION
-           -u QT_WAYLAND_DECORATION -u QT_WAYLAND_SHELL_INTEGRATION -u QT_QPA_PLATFORMTHEME
-           -u QT_STYLE_OVERRIDE -u XAUTHORITY
+  kde_env=(env -u QT_QPA_PLATFORM -u XAUTHORITY "${qt_user_settings_unset[@]}"
            XDG_RUNTIME_DIR="$KDE_RUNTIME" WAYLAND_DISPLAY="$KDE_SOCKET" DISPLAY="$KDE_DISPLAY"
            DBUS_SESSION_BUS_ADDRESS="$KDE_BUS" XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE)
 }

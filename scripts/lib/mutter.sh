@@ -1,5 +1,6 @@
 # Sourced by the scripts that run the program on GNOME's compositor: start_mutter (and the gnome_env
 # and session_user it sets), gnome_keys, gnome_windows.
+source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
 # start_mutter WORKDIR [WIDTHxHEIGHT] [mutter|gnome-shell] [SCALE]: starts a session bus and mutter (or the
 # whole GNOME Shell, which is mutter with the top bar and its window tracker) headless with a virtual
 # monitor and its Xwayland, in a private XDG_RUNTIME_DIR (WORKDIR/runtime-gnome, mode 0700) and HOME,
@@ -43,7 +44,7 @@ start_mutter() {
   "${session_user[@]}" "${base[@]}" dbus-daemon --session --nofork --address="$GNOME_BUS" \
     >"$work/gnome-bus.log" 2>&1 &
   bus_pid=$!
-  poll_until 10 test -S "$GNOME_RUNTIME/bus" || { echo "the session bus did not start" >&2; return 1; }
+  wait_for_socket "$bus_pid" "$GNOME_RUNTIME" bus || { echo "the session bus did not start" >&2; return 1; }
   local namespace=()
   if [ "$compositor" = gnome-shell ]; then
     [ "$(id -u)" -eq 0 ] || { echo "GNOME Shell needs root here, for its mount namespace" >&2; return 1; }
@@ -55,7 +56,8 @@ start_mutter() {
     chmod 0644 "$work/system-bus.conf"
     "${session_user[@]}" dbus-daemon --config-file="$work/system-bus.conf" --nofork >"$work/system-bus.log" 2>&1 &
     system_bus_pid=$!
-    poll_until 10 test -S "$work/system-bus/socket" || { echo "the system bus did not start" >&2; return 1; }
+    wait_for_socket "$system_bus_pid" "$work/system-bus" socket ||
+      { echo "the system bus did not start" >&2; return 1; }
     base+=(DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/system-bus/socket")
     # unshare and sh exec the compositor in place: mutter_pid is its process id.
     namespace=(unshare --mount --propagation private sh -c \
@@ -70,9 +72,9 @@ start_mutter() {
     kill -0 "$mutter_pid" 2>/dev/null || return 2
     GNOME_DISPLAY=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$work/mutter.log" | head -n1)
     GNOME_XAUTHORITY=$(ps -o args= --ppid "$mutter_pid" | sed -n 's/^[^ ]*Xwayland .* -auth \([^ ]*\).*/\1/p' | head -n1)
-    [ -n "$GNOME_DISPLAY" ] && [ -n "$GNOME_XAUTHORITY" ] && [ -S "$GNOME_RUNTIME/wayland-0" ]
+    [ -n "$GNOME_DISPLAY" ] && [ -n "$GNOME_XAUTHORITY" ]
   }
-  if ! poll_until 30 mutter_ready; then
+  if ! wait_for_socket "$mutter_pid" "$GNOME_RUNTIME" wayland-0 || ! poll_until 30 mutter_ready; then
     echo "$compositor did not start: $(tail -n 20 "$work/mutter.log" 2>/dev/null)" >&2
     return 1
   fi
@@ -81,11 +83,7 @@ start_mutter() {
   fi
   # "${gnome_env[@]}" COMMAND... runs COMMAND as the GNOME session starts a program: both displays,
   # the session type, no Qt settings of the caller's.
-  gnome_env=(env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS
-             -u QT_AUTO_SCREEN_SCALE_FACTOR -u QT_ENABLE_HIGHDPI_SCALING -u QT_FONT_DPI
-             -u QT_WAYLAND_DISABLE_WINDOWDECORATION -u QT_WAYLAND_CLIENT_BUFFER_INTEGRATION
-             -u QT_WAYLAND_DECORATION -u QT_WAYLAND_SHELL_INTEGRATION -u QT_QPA_PLATFORMTHEME
-             -u QT_STYLE_OVERRIDE -u DBUS_SESSION_BUS_ADDRESS
+  gnome_env=(env -u QT_QPA_PLATFORM -u DBUS_SESSION_BUS_ADDRESS "${qt_user_settings_unset[@]}"
              XDG_RUNTIME_DIR="$GNOME_RUNTIME" WAYLAND_DISPLAY=wayland-0 DISPLAY="$GNOME_DISPLAY"
              XAUTHORITY="$GNOME_XAUTHORITY" XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME)
 }
