@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 #include "platform/wayland_decorations.h"
+#include "ui/accessibility_startup.h"
 #include "ui/close_on_signal.h"
 #include "ui/default_font.h"
 #include "ui/main_window.h"
@@ -10,7 +11,9 @@
 int main(int argc, char** argv)
 {
     platform::skip_unseen_title_bar();
+    keep_accessibility_bridge_on();
     QApplication app(argc, argv);
+    declare_interface_language();
     apply_default_font();
 
     QIcon icon;

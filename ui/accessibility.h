@@ -8,6 +8,15 @@
 /// Call it before any of them is created.
 void install_accessible_interfaces();
 
+/// Names a field and its label (its buddy) as a person would say them, for a label whose symbols a voice
+/// would misread ("N° stelle"); the visible text stays.
+void set_spoken_name(QWidget* field, const QString& spoken);
+
+/// While a message about `field` stands, its label's accessible name begins with the message, so a
+/// screen reader landing on the field says the message first, then the field; an empty message gives the
+/// label its own name back. Orca reads a field by its label, and its description last, after the value.
+void lead_label_with(const QWidget* field, const QString& message);
+
 /// A message that assistive technology announces as an alert each time it is shown.
 class AlertLabel final : public QLabel {
     Q_OBJECT
