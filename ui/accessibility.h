@@ -4,7 +4,7 @@
 
 /// Registers, once for the application, what assistive technology is told of the window's own widgets:
 /// the main window is a frame, the canvas a picture, an AlertLabel an alert, a PushButton a button that
-/// may be unavailable.
+/// may be unavailable, an Announcer a notification.
 /// Call it before any of them is created.
 void install_accessible_interfaces();
 

@@ -1,6 +1,7 @@
 #include "ui/announcer.h"
 
 #include "platform/clock.h"
+#include "ui/accessibility.h"
 
 #include <QAccessible>
 
@@ -8,6 +9,7 @@
 
 Announcer::Announcer(QWidget* parent) : QWidget(parent)
 {
+    install_accessible_interfaces();
     setObjectName(QStringLiteral("announcer"));
     setGeometry(0, 0, 0, 0);
     setFocusPolicy(Qt::NoFocus);
