@@ -214,8 +214,10 @@ def main():
     labels = [target for relation in field.getRelationSet()
               if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
               for target in (relation.getTarget(i) for i in range(relation.getNTargets()))]
-    if not labels or labels[0].name != message + " Quanti asteroidi":
-        fail("the field's label reads " + ", ".join(f"'{label.name}'" for label in labels))
+    if not labels:
+        fail("the field has no label")
+    wait_for(f"the field's label to lead with the message (it reads '{labels[0].name}')",
+             lambda: labels[0].name == message + " Quanti asteroidi")
     print(f"  its label: '{labels[0].name}'")
     if text(field, "description") != "max 350":
         fail(f"the field's description is '{text(field, 'description')}', not its limit")
@@ -236,8 +238,8 @@ def main():
     asteroids = int(text(canvas, "description").split(": ")[2].split(",")[0])
     if not 0 < asteroids <= 300:
         fail("no asteroid in play")
-    if labels[0].name != "Quanti asteroidi":
-        fail(f"after the start the label of 'Quanti asteroidi' reads '{labels[0].name}'")
+    wait_for(f"the label of 'Quanti asteroidi' back to its own name (it reads '{labels[0].name}')",
+             lambda: labels[0].name == "Quanti asteroidi")
     told = [e for e in heard[mark:] if e[0] == "object:property-change:accessible-description"
             and e[2] == "Universo"]
     print(f"  told {len(told)} time(s) since the start: " + "; ".join(e[3] for e in told))
