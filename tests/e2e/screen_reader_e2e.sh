@@ -6,6 +6,7 @@
 # and a pan; each step waits, with a deadline, for what Orca says. At the end Orca's own log must hold no
 # error about the program, its closing included.
 # Usage: screen_reader_e2e.sh PROGRAM X11_CLOSE [en|it]   (it: Orca and its voice in Italian)
+#   E2E_KEEP=DIR keeps Orca's log (orca.log) and the utterances (spoken) of a passing run in DIR.
 #   (needs Xvfb, xdotool, dbus-daemon, at-spi2-core, orca, speech-dispatcher: scripts/install-deps.sh test)
 set -euo pipefail
 here=$(dirname "$0")
@@ -22,7 +23,7 @@ require_tools Xvfb xdotool dbus-daemon dbus-send orca speech-dispatcher /usr/lib
   /usr/lib/speech-dispatcher-modules/sd_generic
 
 make_work_dir
-# Orca first, so that it sees the program go.
+# Orca first, before the buses it talks to go.
 stop_on_exit orca_pid app_pid speechd_pid launcher_pid bus_pid xvfb_pid
 show_on_failure "$work/spoken" "what was said (language, text)"
 show_on_failure "$work/app.log" "program output"
@@ -177,6 +178,7 @@ grep -q "SPEECH OUTPUT: '$notification Avviato" "$work/orca.log" || fail "Orca's
 errors=$(grep -E 'ERROR|bad content|Could not process|potentially-\)defunct|Traceback' "$work/orca.log" || true)
 [ -z "$errors" ] || fail "Orca's log has errors: $errors"
 echo "Orca's log: no error"
-[ -n "${E2E_KEEP_LOG:-}" ] && cp "$work/orca.log" "$E2E_KEEP_LOG"
-[ -n "${E2E_KEEP_SPOKEN:-}" ] && cp "$work/spoken" "$E2E_KEEP_SPOKEN"
+if [ -n "${E2E_KEEP:-}" ]; then
+  cp "$work/orca.log" "$work/spoken" "$E2E_KEEP/"
+fi
 echo PASS
