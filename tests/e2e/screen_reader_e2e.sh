@@ -70,6 +70,12 @@ wait_for_window "$app_pid" || fail "the program's window did not show"
 # The window has the focus, as on a desktop, when the screen reader comes.
 xdotool windowfocus --sync "$window"
 
+if [ "$language" = en ]; then
+  text_role=text push_button="push button" notification=notification
+else
+  text_role=testo push_button=pulsante notification=notifica
+fi
+
 spoken_mark
 start_orca "${orca_lang[@]}"
 case $language in
@@ -112,11 +118,10 @@ never_said() {
   ! spoken_since_mark | grep -qiF -- "$2" || fail "$1: said '$2'"
 }
 
-if [ "$language" = en ]; then
-  text_role=text push_button="push button" notification=notification unavailable=unavailable
-else
-  text_role=testo push_button=pulsante notification=notifica unavailable="non disponibile"
-fi
+
+# Orca first presents the window and the focus in it, by the window's name.
+expect "Orca on" "Attrazione, versione 4." "INIZIO $push_button"
+never_said "the window's name" "greater"
 
 # The window's name, the caption as a person reads it: Orca+KP_Enter reads the title.
 keys Insert+KP_Enter
