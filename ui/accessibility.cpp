@@ -2,10 +2,12 @@
 
 #include "ui/announcer.h"
 #include "ui/canvas.h"
+#include "ui/field_interface.h"
 #include "ui/push_button.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QLineEdit>
 
 namespace {
 
@@ -97,6 +99,9 @@ QAccessibleInterface* make_interface(const QString& className, QObject* object)
     }
     if (className == QLatin1String("AlertLabel")) {
         return new AlertInterface(static_cast<AlertLabel*>(object));
+    }
+    if (className == QLatin1String("QLineEdit")) {
+        return make_field_interface(static_cast<QLineEdit*>(object));
     }
     if (className == QLatin1String("Announcer")) {
         return new AnnouncerInterface(static_cast<Announcer*>(object));

@@ -71,9 +71,9 @@ wait_for_window "$app_pid" || fail "the program's window did not show"
 xdotool windowfocus --sync "$window"
 
 if [ "$language" = en ]; then
-  text_role=text push_button="push button" notification=notification
+  text_role=text push_button="push button" notification=notification selected=selected
 else
-  text_role=testo push_button=pulsante notification=notifica
+  text_role=testo push_button=pulsante notification=notifica selected=selezionato
 fi
 
 spoken_mark
@@ -130,7 +130,8 @@ expect "the title (Insert+KP_Enter)" "Attrazione, versione 4." "Usa le frecce di
 never_said "the title" "greater"
 
 keys Tab
-expect "Tab into the first field" "Quanti asteroidi $text_role" "max 350"
+# Its whole value: Qt 6.4's own text attributes made Orca read "300" as "30".
+expect "Tab into the first field" "Quanti asteroidi $text_role" "300 $selected" "max 350"
 
 # 400 asteroids, then Return on INIZIO: the message first, then the field; its quotes unnamed, once.
 spoken_mark
@@ -139,6 +140,7 @@ keys shift+Tab
 expect "Shift+Tab" "INIZIO $push_button"
 keys Return
 expect_in_order "a rejected 400" "Quanti asteroidi, inserire un numero intero da 0 a 360." "Quanti asteroidi $text_role"
+expect "a rejected 400" "400 $selected"
 never_said "a rejected 400" "angle bracket"
 never_said "a rejected 400" "«"
 [ "$(spoken_since_mark | grep -cF "inserire un numero intero")" -eq 1 ] || fail "the message was said more than once"
