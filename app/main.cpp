@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 #include "platform/display_platform.h"
+#include "ui/accessibility_startup.h"
 #include "ui/close_on_signal.h"
 #include "ui/default_font.h"
 #include "ui/key_input.h"
@@ -11,7 +12,9 @@
 int main(int argc, char** argv)
 {
     platform::use_display_platform(argc, argv);
+    keep_accessibility_bridge_on();
     QApplication app(argc, argv);
+    declare_interface_language();
     apply_default_font();
 
     QIcon icon;
