@@ -1,5 +1,5 @@
 # Sourced by the scripts that run the program on GNOME's compositor: start_mutter (and the gnome_env
-# and session_user it sets), gnome_keys, gnome_windows.
+# and session_user it sets), stop_mutter, gnome_keys, gnome_windows, gnome_scale.
 source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
 # start_mutter WORKDIR [WIDTHxHEIGHT] [mutter|gnome-shell] [SCALE]: starts a session bus and mutter (or the
 # whole GNOME Shell, which is mutter with the top bar and its window tracker) headless with a virtual
@@ -12,7 +12,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
 # /run/systemd is hidden: it gets a private system bus and, in a mount namespace of its own, an empty
 # /run/systemd (that needs root). Waits for the Wayland socket and the X display; sets bus_pid,
 # mutter_pid, system_bus_pid, GNOME_RUNTIME, GNOME_BUS, GNOME_DISPLAY, GNOME_XAUTHORITY, gnome_env
-# and session_user. The caller kills "$mutter_pid", then "$bus_pid" and "$system_bus_pid".
+# and session_user. The caller ends them with stop_mutter.
 start_mutter() {
   local work=$1 geometry=${2:-1280x1024} compositor=${3:-mutter} scale=${4:-1} home=$1/home-gnome
   GNOME_RUNTIME=$work/runtime-gnome
@@ -86,6 +86,25 @@ start_mutter() {
   gnome_env=(env -u QT_QPA_PLATFORM -u DBUS_SESSION_BUS_ADDRESS "${qt_user_settings_unset[@]}"
              XDG_RUNTIME_DIR="$GNOME_RUNTIME" WAYLAND_DISPLAY=wayland-0 DISPLAY="$GNOME_DISPLAY"
              XAUTHORITY="$GNOME_XAUTHORITY" XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME)
+}
+
+# stop_mutter: ends what start_mutter started, and empties the process ids. GNOME Shell, given SIGTERM,
+# may crash and then hang with a child of its own: after 5 s both are killed.
+stop_mutter() {
+  local pid
+  if [ -n "${mutter_pid:-}" ]; then
+    kill "$mutter_pid" 2>/dev/null || true
+    if ! poll_until 5 eval '! kill -0 "$mutter_pid" 2>/dev/null'; then
+      kill -KILL "$mutter_pid" $(ps -o pid= --ppid "$mutter_pid" 2>/dev/null || true) 2>/dev/null || true
+    fi
+    wait "$mutter_pid" 2>/dev/null || true
+  fi
+  for pid in "${bus_pid:-}" "${system_bus_pid:-}"; do
+    [ -n "$pid" ] || continue
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  mutter_pid= bus_pid= system_bus_pid=
 }
 
 # gnome_keys WORKDIR KEYSYM...: presses the keys (X keysyms in hex, ffe9 is Alt_L) together and

@@ -22,7 +22,7 @@ entry=$2
 require_tools mutter Xwayland dbus-daemon python3 setpriv xdotool xprop xwininfo xdpyinfo import convert
 make_work_dir
 stop_on_exit -KILL app_pid
-stop_on_exit mutter_pid bus_pid system_bus_pid
+on_exit stop_mutter
 show_on_failure "$work/app.log" "program output"
 show_on_failure "$work/mutter.log" "mutter's log, last lines" 20
 
@@ -126,17 +126,7 @@ poll_until 20 native || fail "with QT_QPA_PLATFORM=wayland the program loaded: $
 echo "QT_QPA_PLATFORM=wayland: native; resident $(resident_of "$app_pid"), Mesa: $(gl_stack_of "$app_pid")"
 kill_native
 
-# stop_gnome: ends the compositor and its buses.
-stop_gnome() {
-  local pid
-  for pid in "$mutter_pid" "$bus_pid" "$system_bus_pid"; do
-    [ -n "$pid" ] || continue
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  mutter_pid= bus_pid= system_bus_pid=
-}
-stop_gnome
+stop_mutter
 
 # HiDPI. At scale 2 mutter leaves X11 windows unscaled and Qt scales by Xft.dpi, which GNOME's settings
 # daemon sets: the window is drawn at twice its size, crisp, through X11. At 1.5 (fractional scaling)
@@ -155,7 +145,7 @@ size="$(window_geometry Width)x$(window_geometry Height)"
 [ "$size" = 2000x1400 ] || fail "at scale 2 the window has $size pixels, not 2000x1400"
 echo "scale 2: through X11, drawn at $size pixels on an X screen of $(x_screen)"
 signal_program TERM
-stop_gnome
+stop_mutter
 
 start_mutter "$work" 1920x1536 mutter 1.5 || fail "no compositor at scale 1.5"
 export DISPLAY=$GNOME_DISPLAY XAUTHORITY=$GNOME_XAUTHORITY
@@ -167,7 +157,7 @@ poll_until 5 frame_centred 1280 1024 ||
   fail "at scale 1.5 the window is not centred: ${width}x$height at $left,$top, frame extents $frame_extents"
 echo "scale 1.5, X screen $(x_screen) logical pixels on a 1920x1536 monitor: through X11, ${width}x$height at $left,$top"
 signal_program TERM
-stop_gnome
+stop_mutter
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "GNOME Shell's window tracker not checked: it needs root here"
