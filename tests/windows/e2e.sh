@@ -1,0 +1,209 @@
+#!/usr/bin/env bash
+# What ships for Windows, under wine on an X server of its own, in a private wine prefix:
+#  1. the installer, silently (/S): the program, its Start menu entry and its installed-programs entry;
+#  2. the installed program, started from its Start menu entry: a 1000 x 700 window with its caption
+#     and the options panel; a rejected option's message beside the panel and no start; a start (the
+#     picture moves); an arrow pans; "Zoom -" halves the picture; Alt+F4 closes it with exit code 0;
+#  3. the uninstaller, silently: the folder, the entry and the shortcut gone;
+#  4. the zip unpacked into a fresh folder: its program starts and closes the same way.
+# Every wait polls for what it expects, with a deadline.
+# Usage: e2e.sh SETUP_EXE ZIP   (needs Xvfb, wine, unzip, xdotool, ImageMagick, xwininfo)
+set -euo pipefail
+here=$(cd "$(dirname "$0")/../.." && pwd)
+source "$here/scripts/lib/e2e.sh"
+source "$here/scripts/lib/xvfb.sh"
+source "$here/scripts/lib/wine.sh"
+setup=$(realpath "$1")
+zip=$(realpath "$2")
+
+require_tools Xvfb wine wineserver unzip xdotool import convert xwininfo
+make_work_dir
+stop_on_exit app_pid xvfb_pid
+on_failure stop_wine
+show_on_failure "$work/app.log" "program output" 40
+
+start_xvfb "$work" || fail "no X server"
+# Qt's Windows platform, whatever the caller's environment says (start_xvfb asks for xcb).
+export QT_QPA_PLATFORM=windows
+start_wine_prefix "$work/wine" || fail "no wine prefix"
+trap 'stop_wine; e2e_cleanup' EXIT
+drive_c=$WINEPREFIX/drive_c
+echo "display $DISPLAY, wine prefix $WINEPREFIX"
+
+# Runs a wine command in the background and waits up to SECONDS for it to end; sets `status`.
+wine_wait() {
+  local seconds=$1
+  shift
+  wine "$@" >>"$work/wine.log" 2>&1 &
+  local pid=$!
+  poll_until "$seconds" eval "! kill -0 $pid 2>/dev/null" || { kill "$pid"; return 1; }
+  set +e
+  wait "$pid"
+  status=$?
+  set -e
+}
+show_on_failure "$work/wine.log" "wine output" 40
+reg_entry() { wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Attrazione' 2>/dev/null | tr -d '\r'; }
+
+# --- 1. the installer
+wine_wait 120 "$setup" /S || fail "the installer did not end within 120 s"
+[ "$status" = 0 ] || fail "the installer ended with code $status"
+installed="$drive_c/Program Files/Attrazione"
+shortcut="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Attrazione.lnk"
+for f in attrazione.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll fonts/DejaVuSans.ttf \
+         LICENSE.txt uninstall.exe; do
+  [ -f "$installed/$f" ] || fail "not installed: $f ($(ls "$installed" 2>&1 | tr '\n' ' '))"
+done
+[ -f "$shortcut" ] || fail "no Start menu entry"
+entry=$(reg_entry)
+for value in 'DisplayName *REG_SZ *Attrazione$' 'DisplayIcon .*attrazione.exe' 'UninstallString .*uninstall.exe' \
+             'QuietUninstallString .*/S$'; do
+  grep -q "$value" <<<"$entry" || fail "installed programs entry lacks $value: $entry"
+done
+echo "installed: $(du -sh "$installed" | cut -f1) in C:\\Program Files\\Attrazione, Start menu entry, $(grep -c REG_ <<<"$entry") values in the installed programs entry"
+
+# --- 2. the installed program, as the Start menu starts it
+# Pixels of the client area in a screenshot of the whole screen.
+shoot() { import -window root "$work/$1.png"; }
+count() { # count SHOT COLOUR [WxH+X+Y within the client area]
+  local box=${3:-1000x700+0+0} w h x y
+  IFS='x+' read -r w h x y <<<"$box"
+  convert "$work/$1.png" -crop "${w}x${h}+$((left + x))+$((top + y))" +repage -alpha off \
+    -fill black +opaque "$2" -fill white -opaque "$2" -colorspace gray -format '%[fx:round(mean*w*h)]' info:
+}
+# The x of the border's left side, from the row of the client area at y = 600 (#8080FF).
+border_left() {
+  import -window root -crop "1000x1+$left+$((top + 600))" +repage -depth 8 txt:- |
+    sed -n 's/^\([0-9]*\),0:.*#8080FF.*/\1/p' | head -n1
+}
+# The width of the border from the same row: first to last blue pixel.
+border_width() {
+  import -window root -crop "1000x1+$left+$((top + 600))" +repage -depth 8 txt:- |
+    sed -n 's/^\([0-9]*\),0:.*#8080FF.*/\1/p' | sed -n '1p;$p' | tr '\n' ' ' | awk '{ print $2 - $1 + 1 }'
+}
+
+# drive LABEL: the window of the program in app_pid, through everything a user does with it.
+drive() {
+  local label=$1
+  wait_for_window "$app_pid" || fail "$label: the program's window did not show"
+  [ "$(xdotool getwindowname "$window")" = "$caption" ] || fail "$label: caption is '$(xdotool getwindowname "$window")'"
+  left=$(window_geometry 'Absolute upper-left X')
+  top=$(window_geometry 'Absolute upper-left Y')
+  [ "$(window_geometry Width)" = 1000 ] && [ "$(window_geometry Height)" = 700 ] ||
+    fail "$label: window is $(window_geometry Width) x $(window_geometry Height), not 1000 x 700"
+
+  # The panel: its frame at 856,0, 145 x 273, in the window's background grey, over a black picture.
+  panel_shown() {
+    shoot "$label-panel"
+    panel=$(count "$label-panel" '#000000' 145x273+856+0)
+    canvas=$(count "$label-panel" '#000000' 800x700+0+0)
+    [ "$panel" -lt 4000 ] && [ "$canvas" -ge 500000 ]
+  }
+  panel= canvas=
+  poll_until 20 panel_shown || fail "$label: no panel: $panel black pixels in it, $canvas in the picture"
+  poll_until 10 eval '[ "$(border_left)" = 0 ]' || fail "$label: the border is not at the left edge"
+  echo "$label: window $window, 1000 x 700 at $left,$top; the panel shown"
+
+  # A rejected option: 999 asteroids. "Quanti asteroidi"'s field is at 912,24 (25 x 19).
+  xdotool mousemove --window "$window" 924 33 click --repeat 3 1
+  xdotool key --window "$window" ctrl+a
+  xdotool type --window "$window" 999
+  xdotool mousemove --window "$window" 976 284 click 1
+  # The message: a box left of the panel, level with the field (x 608 to 848), in the window's grey.
+  message_shown() {
+    shoot "$label-rejected"
+    message=$(count "$label-rejected" '#000000' 240x30+608+24)
+    [ "$message" -lt 3000 ]
+  }
+  message=
+  poll_until 10 message_shown || fail "$label: no message beside the panel ($message black pixels where it goes)"
+  [ "$(count "$label-rejected" '#FFFF00')" -eq 0 ] || fail "$label: a scenario started with 999 asteroids"
+  echo "$label: the rejected option's message shown, nothing started"
+  xdotool mousemove --window "$window" 924 33 click --repeat 3 1
+  xdotool key --window "$window" ctrl+a
+  xdotool type --window "$window" 300
+
+  # A start, and the picture moves: two screenshots a while apart differ.
+  xdotool mousemove --window "$window" 976 284 click 1
+  started() {
+    shoot "$label-started"
+    yellow=$(count "$label-started" '#FFFF00')
+    silver=$(count "$label-started" '#C0C0C0')
+    [ "$yellow" -ge 500 ] && [ "$silver" -ge 3000 ]
+  }
+  yellow= silver=
+  poll_until 15 started || fail "$label: no star or too few asteroids: $yellow yellow, $silver silver pixels"
+  moving() {
+    shoot "$label-later"
+    changed=$(compare -metric AE "$work/$label-started.png" "$work/$label-later.png" null: 2>&1 || true)
+    [ "${changed%% *}" -gt 200 ] 2>/dev/null
+  }
+  changed=
+  poll_until 10 moving || fail "$label: the picture does not move ($changed pixels changed)"
+  echo "$label: started, $yellow yellow and $silver silver pixels; the picture moves ($changed pixels)"
+
+  # The left arrow pans (GetAsyncKeyState): the picture, border and all, moves right by whole steps.
+  xdotool mousemove --window "$window" 500 600
+  xdotool keydown --window "$window" Left
+  moved=
+  border_moved() {
+    moved=$(border_left)
+    [ -n "$moved" ] && [ "$moved" -gt 0 ]
+  }
+  poll_until 10 border_moved || { xdotool keyup Left; fail "$label: the border did not move while Left was held"; }
+  xdotool keyup --window "$window" Left
+  last=
+  border_still() {
+    local before=$last
+    border_moved || return 1
+    last=$moved
+    [ "$moved" = "$before" ]
+  }
+  poll_until 10 border_still || fail "$label: the border kept moving after Left was let go"
+  [ $((moved % 100)) -eq 0 ] || fail "$label: the border moved to $moved, not by whole steps"
+  echo "$label: Left panned the border to x = $moved"
+
+  # "Zoom -" at 912,328 (49 x 25): the border, 1000 wide on screen, becomes 500 wide.
+  wide=$(border_width)
+  xdotool mousemove --window "$window" 936 340 click 1
+  halved() {
+    narrow=$(border_width)
+    [ -n "$narrow" ] && [ "$narrow" -le $(((wide + 1) / 2 + 2)) ] && [ "$narrow" -ge $((wide / 2 - 2)) ]
+  }
+  narrow=
+  poll_until 10 halved || fail "$label: after Zoom - the border is $narrow wide (was $wide)"
+  echo "$label: Zoom - took the border from $wide to $narrow pixels"
+
+  # Alt+F4, as a Windows user closes a window.
+  xdotool mousemove --window "$window" 500 600
+  xdotool key --window "$window" alt+F4
+  poll_until 10 eval "! kill -0 $app_pid 2>/dev/null" || fail "$label: the program did not end after Alt+F4"
+  set +e
+  wait "$app_pid"
+  app_status=$?
+  set -e
+  app_pid=
+  [ "$app_status" = 0 ] || fail "$label: the program ended with code $app_status"
+  echo "$label: closed with Alt+F4, exit code 0"
+}
+
+wine start /wait /unix "$shortcut" >"$work/app.log" 2>&1 &
+app_pid=$!
+drive installed
+
+# --- 3. the uninstaller, silently: it copies itself to a temporary folder and returns at once, so
+# wait for what it removes.
+wine_wait 60 "C:\\Program Files\\Attrazione\\uninstall.exe" /S || fail "the uninstaller did not end"
+removed() { [ ! -e "$installed" ] && [ ! -e "$shortcut" ] && [ -z "$(reg_entry)" ]; }
+poll_until 60 removed || fail "not uninstalled: $(ls "$installed" 2>&1 | tr '\n' ' ') $(reg_entry)"
+echo "uninstalled: the folder, the Start menu entry and the installed programs entry are gone"
+
+# --- 4. the zip, unpacked into a fresh folder
+mkdir "$work/fresh"
+unzip -q "$zip" -d "$work/fresh"
+exe=$(find "$work/fresh" -name attrazione.exe)
+[ -n "$exe" ] || fail "no attrazione.exe in the zip"
+wine "$exe" >"$work/app.log" 2>&1 &
+app_pid=$!
+drive zip
+echo "PASS"
