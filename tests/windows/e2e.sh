@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What ships for Windows, under wine on an X server of its own, in a private wine prefix:
 #  1. the installer, silently (/S): the program, its Start menu entry and its installed-programs entry;
-#  2. the installed program, started from its Start menu entry: a 1000 x 700 window with its caption
+#  2. the installed program, which the Start menu entry points at: a 1000 x 700 window with its caption
 #     and the options panel; a rejected option's message beside the panel and no start; a start (the
 #     picture moves); an arrow pans; "Zoom -" halves the picture; Alt+F4 closes it with exit code 0;
 #  3. the uninstaller, silently: the folder, the entry and the shortcut gone;
@@ -16,7 +16,7 @@ source "$here/scripts/lib/wine.sh"
 setup=$(realpath "$1")
 zip=$(realpath "$2")
 
-require_tools Xvfb wine wineserver unzip xdotool import convert xwininfo
+require_tools Xvfb wine wineserver unzip xdotool import convert compare xwininfo
 make_work_dir
 stop_on_exit app_pid xvfb_pid
 on_failure stop_wine
@@ -43,7 +43,12 @@ wine_wait() {
   set -e
 }
 show_on_failure "$work/wine.log" "wine output" 40
-reg_entry() { wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Attrazione' 2>/dev/null | tr -d '\r'; }
+# The installed programs entry's values; nothing when there is none (reg says so on standard output).
+reg_entry() {
+  local out
+  out=$(wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Attrazione' 2>/dev/null) || return 0
+  tr -d '\r' <<<"$out"
+}
 
 # --- 1. the installer
 wine_wait 120 "$setup" /S || fail "the installer did not end within 120 s"
@@ -51,35 +56,34 @@ wine_wait 120 "$setup" /S || fail "the installer did not end within 120 s"
 installed="$drive_c/Program Files/Attrazione"
 shortcut="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Attrazione.lnk"
 for f in attrazione.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll fonts/DejaVuSans.ttf \
-         LICENSE.txt uninstall.exe; do
+         LICENSE.txt Uninstall.exe; do
   [ -f "$installed/$f" ] || fail "not installed: $f ($(ls "$installed" 2>&1 | tr '\n' ' '))"
 done
 [ -f "$shortcut" ] || fail "no Start menu entry"
+grep -aq 'C:\\Program Files\\Attrazione\\attrazione.exe' "$shortcut" ||
+  fail "the Start menu entry does not point at the installed program"
 entry=$(reg_entry)
-for value in 'DisplayName *REG_SZ *Attrazione$' 'DisplayIcon .*attrazione.exe' 'UninstallString .*uninstall.exe' \
+for value in 'DisplayName *REG_SZ *Attrazione$' 'DisplayIcon .*attrazione.exe' 'UninstallString .*Uninstall.exe' \
              'QuietUninstallString .*/S$'; do
   grep -q "$value" <<<"$entry" || fail "installed programs entry lacks $value: $entry"
 done
 echo "installed: $(du -sh "$installed" | cut -f1) in C:\\Program Files\\Attrazione, Start menu entry, $(grep -c REG_ <<<"$entry") values in the installed programs entry"
 
 # --- 2. the installed program, as the Start menu starts it
-# Pixels of the client area in a screenshot of the whole screen.
+# Pixels of one colour in the client area (or a box of it) in a screenshot of the whole screen; the
+# other colours go through a third one first, so black can be counted too.
 shoot() { import -window root "$work/$1.png"; }
 count() { # count SHOT COLOUR [WxH+X+Y within the client area]
   local box=${3:-1000x700+0+0} w h x y
   IFS='x+' read -r w h x y <<<"$box"
   convert "$work/$1.png" -crop "${w}x${h}+$((left + x))+$((top + y))" +repage -alpha off \
-    -fill black +opaque "$2" -fill white -opaque "$2" -colorspace gray -format '%[fx:round(mean*w*h)]' info:
+    -fill '#010203' +opaque "$2" -fill white -opaque "$2" -fill black -opaque '#010203' \
+    -colorspace gray -format '%[fx:round(mean*w*h)]' info:
 }
-# The x of the border's left side, from the row of the client area at y = 600 (#8080FF).
+# The x of the border's left side (#8080FF), from one row of the client area (600 unless given).
 border_left() {
-  import -window root -crop "1000x1+$left+$((top + 600))" +repage -depth 8 txt:- |
+  import -window root -crop "1000x1+$left+$((top + ${1:-600}))" +repage -depth 8 txt:- |
     sed -n 's/^\([0-9]*\),0:.*#8080FF.*/\1/p' | head -n1
-}
-# The width of the border from the same row: first to last blue pixel.
-border_width() {
-  import -window root -crop "1000x1+$left+$((top + 600))" +repage -depth 8 txt:- |
-    sed -n 's/^\([0-9]*\),0:.*#8080FF.*/\1/p' | sed -n '1p;$p' | tr '\n' ' ' | awk '{ print $2 - $1 + 1 }'
 }
 
 # drive LABEL: the window of the program in app_pid, through everything a user does with it.
@@ -104,10 +108,12 @@ drive() {
   poll_until 10 eval '[ "$(border_left)" = 0 ]' || fail "$label: the border is not at the left edge"
   echo "$label: window $window, 1000 x 700 at $left,$top; the panel shown"
 
+  # Keys go where the X input focus is, as a window manager would set it on a click.
+  xdotool windowfocus --sync "$window"
   # A rejected option: 999 asteroids. "Quanti asteroidi"'s field is at 912,24 (25 x 19).
   xdotool mousemove --window "$window" 924 33 click --repeat 3 1
-  xdotool key --window "$window" ctrl+a
-  xdotool type --window "$window" 999
+  xdotool key ctrl+a
+  xdotool type 999
   xdotool mousemove --window "$window" 976 284 click 1
   # The message: a box left of the panel, level with the field (x 608 to 848), in the window's grey.
   message_shown() {
@@ -120,8 +126,8 @@ drive() {
   [ "$(count "$label-rejected" '#FFFF00')" -eq 0 ] || fail "$label: a scenario started with 999 asteroids"
   echo "$label: the rejected option's message shown, nothing started"
   xdotool mousemove --window "$window" 924 33 click --repeat 3 1
-  xdotool key --window "$window" ctrl+a
-  xdotool type --window "$window" 300
+  xdotool key ctrl+a
+  xdotool type 300
 
   # A start, and the picture moves: two screenshots a while apart differ.
   xdotool mousemove --window "$window" 976 284 click 1
@@ -144,14 +150,14 @@ drive() {
 
   # The left arrow pans (GetAsyncKeyState): the picture, border and all, moves right by whole steps.
   xdotool mousemove --window "$window" 500 600
-  xdotool keydown --window "$window" Left
+  xdotool keydown Left
   moved=
   border_moved() {
     moved=$(border_left)
     [ -n "$moved" ] && [ "$moved" -gt 0 ]
   }
   poll_until 10 border_moved || { xdotool keyup Left; fail "$label: the border did not move while Left was held"; }
-  xdotool keyup --window "$window" Left
+  xdotool keyup Left
   last=
   border_still() {
     local before=$last
@@ -163,20 +169,20 @@ drive() {
   [ $((moved % 100)) -eq 0 ] || fail "$label: the border moved to $moved, not by whole steps"
   echo "$label: Left panned the border to x = $moved"
 
-  # "Zoom -" at 912,328 (49 x 25): the border, 1000 wide on screen, becomes 500 wide.
-  wide=$(border_width)
+  # "Zoom -" at 912,328 (49 x 25) halves the picture from the client area's top-left corner: the
+  # border's left side goes from x to x / 2, seen on a row that the halved border still crosses.
   xdotool mousemove --window "$window" 936 340 click 1
   halved() {
-    narrow=$(border_width)
-    [ -n "$narrow" ] && [ "$narrow" -le $(((wide + 1) / 2 + 2)) ] && [ "$narrow" -ge $((wide / 2 - 2)) ]
+    narrow=$(border_left 100)
+    [ "$narrow" = $((moved / 2)) ]
   }
   narrow=
-  poll_until 10 halved || fail "$label: after Zoom - the border is $narrow wide (was $wide)"
-  echo "$label: Zoom - took the border from $wide to $narrow pixels"
+  poll_until 10 halved || fail "$label: after Zoom - the border's left side is at x = $narrow, not $((moved / 2))"
+  echo "$label: Zoom - took the border's left side from x = $moved to $narrow"
 
   # Alt+F4, as a Windows user closes a window.
   xdotool mousemove --window "$window" 500 600
-  xdotool key --window "$window" alt+F4
+  xdotool key alt+F4
   poll_until 10 eval "! kill -0 $app_pid 2>/dev/null" || fail "$label: the program did not end after Alt+F4"
   set +e
   wait "$app_pid"
@@ -187,13 +193,15 @@ drive() {
   echo "$label: closed with Alt+F4, exit code 0"
 }
 
-wine start /wait /unix "$shortcut" >"$work/app.log" 2>&1 &
+# Directly rather than through the shortcut (checked above), whose start does not wait for the program
+# and so cannot give its exit code.
+wine "C:\\Program Files\\Attrazione\\attrazione.exe" >"$work/app.log" 2>&1 &
 app_pid=$!
 drive installed
 
 # --- 3. the uninstaller, silently: it copies itself to a temporary folder and returns at once, so
 # wait for what it removes.
-wine_wait 60 "C:\\Program Files\\Attrazione\\uninstall.exe" /S || fail "the uninstaller did not end"
+wine_wait 60 "C:\\Program Files\\Attrazione\\Uninstall.exe" /S || fail "the uninstaller did not end"
 removed() { [ ! -e "$installed" ] && [ ! -e "$shortcut" ] && [ -z "$(reg_entry)" ]; }
 poll_until 60 removed || fail "not uninstalled: $(ls "$installed" 2>&1 | tr '\n' ' ') $(reg_entry)"
 echo "uninstalled: the folder, the Start menu entry and the installed programs entry are gone"
