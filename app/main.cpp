@@ -10,6 +10,7 @@
 int main(int argc, char** argv)
 {
     platform::skip_unseen_title_bar();
+    choose_font_engine();
     QApplication app(argc, argv);
     apply_default_font();
 

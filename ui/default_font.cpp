@@ -6,6 +6,15 @@
 #include <QFontDatabase>
 #endif
 
+void choose_font_engine()
+{
+#ifdef _WIN32
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
+    }
+#endif
+}
+
 void apply_default_font()
 {
     QFont font = QApplication::font();
@@ -17,6 +26,8 @@ void apply_default_font()
     if (id >= 0) {
         font.setFamilies(QFontDatabase::applicationFontFamilies(id));
     }
+    // And spaced as there: hinted only vertically, so that glyphs keep their designed widths.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
 #endif
     font.setPixelSize(DEFAULT_FONT_PIXELS);
     QApplication::setFont(font);

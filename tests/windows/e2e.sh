@@ -5,9 +5,11 @@
 #     and the options panel; a rejected option's message beside the panel and no start; a start (the
 #     picture moves); an arrow pans; "Zoom -" halves the picture; Alt+F4 closes it with exit code 0;
 #  3. the uninstaller, silently: the folder, the entry and the shortcut gone;
-#  4. the zip unpacked into a fresh folder: its program starts and closes the same way.
+#  4. the zip unpacked into a fresh folder: its program starts and closes the same way;
+#  5. given the Linux program too: the options panel of both, in Qt's Fusion style, pixel by pixel (the
+#     same font, spaced the same, so every label breaks where it does on Linux).
 # Every wait polls for what it expects, with a deadline.
-# Usage: e2e.sh SETUP_EXE ZIP   (needs Xvfb, wine, unzip, xdotool, ImageMagick, xwininfo)
+# Usage: e2e.sh SETUP_EXE ZIP [LINUX_PROGRAM]   (needs Xvfb, wine, unzip, xdotool, ImageMagick, xwininfo)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 source "$here/scripts/lib/e2e.sh"
@@ -15,6 +17,7 @@ source "$here/scripts/lib/xvfb.sh"
 source "$here/scripts/lib/wine.sh"
 setup=$(realpath "$1")
 zip=$(realpath "$2")
+linux_program=${3:+$(realpath "$3")}
 
 require_tools Xvfb wine wineserver unzip xdotool import convert compare xwininfo
 make_work_dir
@@ -23,8 +26,8 @@ on_failure stop_wine
 show_on_failure "$work/app.log" "program output" 40
 
 start_xvfb "$work" || fail "no X server"
-# Qt's Windows platform, whatever the caller's environment says (start_xvfb asks for xcb).
-export QT_QPA_PLATFORM=windows
+# Wine hands no QT_ variable of this environment to Windows programs, so the program picks its own
+# platform and options as it does on Windows.
 start_wine_prefix "$work/wine" || fail "no wine prefix"
 trap 'stop_wine; e2e_cleanup' EXIT
 drive_c=$WINEPREFIX/drive_c
@@ -214,4 +217,36 @@ exe=$(find "$work/fresh" -name attrazione.exe)
 wine "$exe" >"$work/app.log" 2>&1 &
 app_pid=$!
 drive zip
+
+# --- 5. the panel against Linux's
+if [ -n "$linux_program" ]; then
+  # panel_of NAME: the panel's box, once shown, from a shot of the window alone.
+  shot_name=
+  window_panel_shown() {
+    import -window "$window" "$work/$shot_name.png" 2>/dev/null || return 1
+    convert "$work/$shot_name.png" -crop 145x273+856+0 +repage "$work/$shot_name-panel.png"
+    [ "$(left=0 top=0 count "$shot_name" '#000000' 145x273+856+0)" -lt 4000 ]
+  }
+  panel_of() {
+    shot_name=$1
+    wait_for_window "$app_pid" || fail "$1: no window"
+    poll_until 20 window_panel_shown || fail "$1: no panel"
+  }
+  "$linux_program" -style fusion >"$work/app.log" 2>&1 &
+  app_pid=$!
+  panel_of linux
+  kill "$app_pid"
+  wait "$app_pid" || true
+  wine "$exe" -style fusion >"$work/app.log" 2>&1 &
+  app_pid=$!
+  panel_of windows
+  # Palettes differ by a shade of grey (Windows' own): a small fuzz lets those pass, not a glyph.
+  differing=$(compare -fuzz 4% -metric AE "$work/linux-panel.png" "$work/windows-panel.png" null: 2>&1 || true)
+  xdotool key --window "$window" alt+F4 2>/dev/null
+  poll_until 10 eval "! kill -0 $app_pid 2>/dev/null" || fail "the program did not end after Alt+F4"
+  app_pid=
+  [ "${differing%% *}" -le 400 ] 2>/dev/null ||
+    fail "the panel differs from Linux's in $differing of 39585 pixels"
+  echo "panel: $differing of 39585 pixels differ from Linux's (Fusion style on both)"
+fi
 echo "PASS"
