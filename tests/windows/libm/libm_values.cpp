@@ -1,7 +1,7 @@
 // Prints, as hexadecimal bit patterns, what this system's mathematics library gives for the calls the
-// simulation makes (sin, cos, atan, sqrt, pow to 2.0 of doubles), over inputs in the ranges it meets, and then the
-// state of long runs at 360 asteroids x 35 stars frame by frame. compare.sh builds it for Linux and for
-// Windows and compares the two outputs.
+// simulation makes (sin, cos, atan, sqrt, pow to 2.0 of doubles), over inputs in the ranges it meets, and
+// then the state of long runs at 360 asteroids x 35 stars frame by frame. compare.sh builds it for Linux and
+// for Windows and compares the two outputs.
 #include "platform/random.h"
 #include "tests/support/scene.h"
 #include "tests/support/state_hash.h"
@@ -47,13 +47,14 @@ int main(int argc, char** argv)
         }
         // Ratios of offsets, over many orders of magnitude and both signs; squared distances. Made with
         // ldexp, which is exact, so that both systems get the same inputs.
-        const double ratio =
-            (uniform() < 0.5 ? -1.0 : 1.0) * std::ldexp(1.0 + uniform(), static_cast<int>(uniform() * 40.0) - 20);
+        const double ratio = (uniform() < 0.5 ? -1.0 : 1.0) *
+                             std::ldexp(1.0 + uniform(), static_cast<int>(uniform() * 40.0) - 20);
         const double square = std::ldexp(1.0 + uniform(), static_cast<int>(uniform() * 47.0) - 13);
-        std::printf("%d %016" PRIx64 " %016" PRIx64 " %016" PRIx64 " %016" PRIx64 " %016" PRIx64 " %016" PRIx64
-                    " %016" PRIx64 " %016" PRIx64 "\n",
+        std::printf("%d %016" PRIx64 " %016" PRIx64 " %016" PRIx64 " %016" PRIx64 " %016" PRIx64
+                    " %016" PRIx64 " %016" PRIx64 " %016" PRIx64 "\n",
                     i, bits(angle), bits(std::sin(angle)), bits(std::cos(angle)), bits(ratio),
-                    bits(std::atan(ratio)), bits(square), bits(std::sqrt(square)), bits(std::pow(ratio, 2.0)));
+                    bits(std::atan(ratio)), bits(square), bits(std::sqrt(square)),
+                    bits(std::pow(ratio, 2.0)));
     }
     // Runs differ by how many draws are skipped before the start.
     for (int run = 0; run < runs; ++run) {
@@ -64,7 +65,8 @@ int main(int argc, char** argv)
         fixtures::Scene scene = fixtures::started_scene(360, 35, random);
         for (int frame = 1; frame <= frames; ++frame) {
             fixtures::run_frames(scene, 1);
-            std::printf("run %d %d %016" PRIx64 "\n", run, frame, fixtures::hash_state(scene.world, scene.shapes));
+            std::printf("run %d %d %016" PRIx64 "\n", run, frame,
+                        fixtures::hash_state(scene.world, scene.shapes));
         }
     }
     return 0;
