@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # What ships for Windows, under wine on an X server of its own, in a private wine prefix:
 #  1. the installer, silently (/S): the program, its Start menu entry and its installed-programs entry;
-#  2. the installed program, which the Start menu entry points at: a 1000 x 700 window with its caption
-#     and the options panel; a rejected option's message beside the panel and no start; a start (the
+#  2. the installed program, which the Start menu entry points at, with its version resource: a
+#     1000 x 700 window with its caption, a title and a close button only, and the options panel; a rejected option's message beside the panel and no start; a start (the
 #     picture moves); an arrow pans; "Zoom -" halves the picture; Alt+F4 closes it with exit code 0;
 #  3. the uninstaller, silently: the folder, the entry and the shortcut gone;
 #  4. the zip unpacked into a fresh folder: its program starts and closes the same way;
@@ -18,8 +18,11 @@ source "$here/scripts/lib/wine.sh"
 setup=$(realpath "$1")
 zip=$(realpath "$2")
 linux_program=${3:+$(realpath "$3")}
+# Built beside the packages (tests/windows/window_style.cpp): what the title bar offers.
+window_style=$(dirname "$setup")/window_style.exe
+[ -f "$window_style" ] || { echo "no $window_style: build with scripts/build-windows.sh" >&2; exit 1; }
 
-require_tools Xvfb wine wineserver unzip xdotool import convert compare xwininfo
+require_tools Xvfb wine wineserver unzip xdotool import convert compare xwininfo strings
 make_work_dir
 stop_on_exit app_pid xvfb_pid
 on_failure stop_wine
@@ -70,6 +73,11 @@ for value in 'DisplayName *REG_SZ *Attrazione$' 'DisplayIcon .*attrazione.exe' '
              'QuietUninstallString .*/S$'; do
   grep -q "$value" <<<"$entry" || fail "installed programs entry lacks $value: $entry"
 done
+# The version resource, as Explorer's Properties show it.
+resource=$(strings -el "$installed/attrazione.exe")
+for value in Attrazione 'Attrazione: a toy of Newtonian attraction in two dimensions' '[0-9]*\.[0-9]*\.[0-9]*'; do
+  grep -qx "$value" <<<"$resource" || fail "the program's version resource lacks '$value'"
+done
 echo "installed: $(du -sh "$installed" | cut -f1) in C:\\Program Files\\Attrazione, Start menu entry, $(grep -c REG_ <<<"$entry") values in the installed programs entry"
 
 # --- 2. the installed program, as the Start menu starts it
@@ -98,6 +106,10 @@ drive() {
   top=$(window_geometry 'Absolute upper-left Y')
   [ "$(window_geometry Width)" = 1000 ] && [ "$(window_geometry Height)" = 700 ] ||
     fail "$label: window is $(window_geometry Width) x $(window_geometry Height), not 1000 x 700"
+  # A title and a close button (the system menu's), no minimise, maximise or resizing border.
+  styles=$(wine "$window_style" "${caption%% - *}" 2>/dev/null | tr -d '\r' | tr '\n' ' ')
+  [ "$styles" = "title system-menu " ] ||
+    fail "$label: the title bar offers '$styles', not a title and a close button only"
 
   # The panel: its frame at 856,0, 145 x 273, in the window's background grey, over a black picture.
   panel_shown() {
@@ -109,7 +121,7 @@ drive() {
   panel= canvas=
   poll_until 20 panel_shown || fail "$label: no panel: $panel black pixels in it, $canvas in the picture"
   poll_until 10 eval '[ "$(border_left)" = 0 ]' || fail "$label: the border is not at the left edge"
-  echo "$label: window $window, 1000 x 700 at $left,$top; the panel shown"
+  echo "$label: window $window, 1000 x 700 at $left,$top, title bar: ${styles% }; the panel shown"
 
   # Keys go where the X input focus is, as a window manager would set it on a click.
   xdotool windowfocus --sync "$window"
