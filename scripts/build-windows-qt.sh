@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Qt for 64-bit Windows (qtbase: core, gui, widgets, test and the windows platform plugin) from
 # Debian's own source package of the Qt this machine has, once, into a cache outside the checkout;
-# later runs find it there. Prints the installed prefix on its last line.
+# later runs find it there. Prints the installed prefix (progress goes to standard error).
 #
 # The cache: ATTRAZIONE_CACHE, else ${XDG_CACHE_HOME:-~/.cache}/attrazione. One folder per Qt version
 # and set of options (their hash is in its name), complete once it holds .complete.
@@ -37,7 +37,7 @@ key=$({ echo "$qt_version" "$compiler"; printf '%s\n' "${options[@]}"; cat "$too
 prefix=$cache/qt-${qt_version%%+*}-win64-$key
 
 if [ -f "$prefix/.complete" ]; then
-  echo "Qt for Windows: cached in $prefix"
+  echo "Qt for Windows: cached in $prefix" >&2
   echo "$prefix"
   exit 0
 fi
@@ -53,38 +53,40 @@ fi
 # Kept when the build fails, and taken up again by the next run.
 work=$cache/qt-build-$key
 mkdir -p "$work"
-echo "Qt for Windows: building $qt_version into $prefix ($jobs jobs, in $work)"
+echo "Qt for Windows: building $qt_version into $prefix ($jobs jobs, in $work)" >&2
 
 # Debian's source package, through a private list of deb-src entries for the suites this machine
 # installs from: the machine's own apt configuration stays as it is.
 if [ ! -d "$work/src" ]; then
-mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial"
-for f in /etc/apt/sources.list.d/*.sources; do
-  [ -f "$f" ] || continue
-  awk 'BEGIN { RS = ""; FS = "\n" }
-       /(^|\n)Types:[^\n]*deb/ && /debian/ {
-         for (i = 1; i <= NF; i++) {
-           if ($i ~ /^Types:/) $i = "Types: deb-src"
-           if ($i ~ /^Enabled:/) $i = ""
-         }
-         for (i = 1; i <= NF; i++) if ($i != "" && $i !~ /^#/) print $i
-         print ""
-       }' "$f"
-done >"$work/apt/src.sources"
-if [ ! -s "$work/apt/src.sources" ]; then
-  grep -h '^deb ' /etc/apt/sources.list 2>/dev/null | grep debian | sed 's/^deb /deb-src /' >"$work/apt/src.list" || true
-  src_list=(-o Dir::Etc::SourceList="$work/apt/src.list" -o Dir::Etc::SourceParts=/dev/null)
-else
-  mkdir -p "$work/apt/parts"
-  mv "$work/apt/src.sources" "$work/apt/parts/"
-  src_list=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$work/apt/parts")
-fi
-apt_opts=("${src_list[@]}" -o Dir::State::Lists="$work/apt/lists" -o Dir::Cache="$work/apt/cache"
-          -o Debug::NoDropPrivs=true -o APT::Sandbox::User=root)
-apt-get "${apt_opts[@]}" update -qq
-(cd "$work" && apt-get "${apt_opts[@]}" source --download-only -qq "qt6-base=$qt_version")
-dpkg-source --no-check -x "$work"/qt6-base_*.dsc "$work/src.tmp" >/dev/null 2>&1
-mv "$work/src.tmp" "$work/src"
+  mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial"
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    awk 'BEGIN { RS = ""; FS = "\n" }
+         /(^|\n)Types:[^\n]*deb/ && /debian/ {
+           for (i = 1; i <= NF; i++) {
+             if ($i ~ /^Types:/) $i = "Types: deb-src"
+             if ($i ~ /^Enabled:/) $i = ""
+           }
+           for (i = 1; i <= NF; i++) if ($i != "" && $i !~ /^#/) print $i
+           print ""
+         }' "$f"
+  done >"$work/apt/src.sources"
+  if [ ! -s "$work/apt/src.sources" ]; then
+    grep -h '^deb ' /etc/apt/sources.list 2>/dev/null | grep debian | sed 's/^deb /deb-src /' >"$work/apt/src.list" || true
+    src_list=(-o Dir::Etc::SourceList="$work/apt/src.list" -o Dir::Etc::SourceParts=/dev/null)
+  else
+    mkdir -p "$work/apt/parts"
+    mv "$work/apt/src.sources" "$work/apt/parts/"
+    src_list=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$work/apt/parts")
+  fi
+  apt_opts=("${src_list[@]}" -o Dir::State::Lists="$work/apt/lists" -o Dir::Cache="$work/apt/cache")
+  # As root apt would download as _apt, who cannot write to this folder.
+  [ "$(id -u)" -ne 0 ] || apt_opts+=(-o APT::Sandbox::User=root)
+  apt-get "${apt_opts[@]}" update -qq
+  (cd "$work" && apt-get "${apt_opts[@]}" source --download-only -qq "qt6-base=$qt_version")
+  rm -rf "$work/src.tmp"
+  dpkg-source --no-check -x "$work"/qt6-base_*.dsc "$work/src.tmp" >/dev/null 2>&1
+  mv "$work/src.tmp" "$work/src"
 fi
 
 mkdir -p "$work/build"
