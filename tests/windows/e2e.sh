@@ -22,7 +22,7 @@ linux_program=${3:+$(realpath "$3")}
 window_style=$(dirname "$setup")/window_style.exe
 [ -f "$window_style" ] || { echo "no $window_style: build with scripts/build-windows.sh" >&2; exit 1; }
 
-require_tools Xvfb wine wineserver unzip xdotool import convert compare xwininfo strings
+require_tools Xvfb wine wineserver unzip xdotool import convert compare xwininfo strings python3
 make_work_dir
 stop_on_exit app_pid xvfb_pid
 on_failure stop_wine
@@ -73,7 +73,30 @@ for value in 'DisplayName *REG_SZ *Attrazione$' 'DisplayIcon .*attrazione.exe' '
              'QuietUninstallString .*/S$'; do
   grep -q "$value" <<<"$entry" || fail "installed programs entry lacks $value: $entry"
 done
-# The version resource, as Explorer's Properties show it.
+# The resources Explorer shows: an icon group and a version (types 14 and 16 at the top of the PE
+# file's resource tree), and the version's texts.
+types=$(python3 - "$installed/attrazione.exe" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+pe = struct.unpack_from("<I", data, 0x3C)[0]
+sections, optional_size = struct.unpack_from("<H", data, pe + 6)[0], struct.unpack_from("<H", data, pe + 20)[0]
+optional = pe + 24
+directories = optional + (112 if struct.unpack_from("<H", data, optional)[0] == 0x20B else 96)
+rva = struct.unpack_from("<I", data, directories + 2 * 8)[0]  # the resource directory
+root = None
+for i in range(sections):
+    _, size, address, _, raw = struct.unpack_from("<8sIIII", data, optional + optional_size + 40 * i)
+    if address <= rva < address + size:
+        root = raw + rva - address
+if root is None:
+    sys.exit(0)
+named, numbered = struct.unpack_from("<HH", data, root + 12)
+print(" ".join(str(struct.unpack_from("<I", data, root + 16 + 8 * j)[0]) for j in range(named + numbered)))
+PY
+)
+for type in 14 16; do
+  grep -qw "$type" <<<"$types" || fail "the program has no resource of type $type (it has: $types)"
+done
 resource=$(strings -el "$installed/attrazione.exe")
 for value in Attrazione 'Attrazione: a toy of Newtonian attraction in two dimensions' '[0-9]*\.[0-9]*\.[0-9]*'; do
   grep -qx "$value" <<<"$resource" || fail "the program's version resource lacks '$value'"
