@@ -1,9 +1,10 @@
 // What assistive technology is told of the window, and how the keyboard alone drives it: names and
-// descriptions through QAccessible, the option message as an alert and at the head of its field's label, the
-// canvas's description at most once a second, Return and Enter on the buttons, where the focus goes after
-// each change of the panel, the arrows on a focused control, the zoom buttons at their bounds, the lines said
-// after a start, a zoom press and a pan, and the window's place on small screens.
+// descriptions through QAccessible (each control's from the table in controls.h), the option message as an
+// alert and at the head of its field's label, the canvas's description at most once a second, Return and
+// Enter on the buttons, where the focus goes after each change of the panel, the arrows on a focused
+// control, the zoom buttons at their bounds, and the lines said after a start, a zoom press and a pan.
 #include "accessibility_active.h"
+#include "controls.h"
 #include "ui/announcer.h"
 #include "ui/canvas.h"
 #include "ui/key_input.h"
@@ -140,28 +141,29 @@ void wait_first_frame(WindowDriver& driver)
     driver.wait_until([&] { return driver.frames() >= 1; });
 }
 
-struct Named {
-    const char* control;
-    QAccessible::Role role;
-    const char* name;
-    const char* description;
-};
-
-void PrintTo(const Named& c, std::ostream* out)
+/// The rows of CONTROLS with something of their own to tell.
+std::vector<Control> told_controls()
 {
-    *out << c.control;
+    std::vector<Control> told;
+    for (const Control& control : CONTROLS) {
+        if (control.told.has_value()) {
+            told.push_back(control);
+        }
+    }
+    return told;
 }
 
-class Names : public ::testing::TestWithParam<Named> {};
+class Names : public ::testing::TestWithParam<Control> {};
 
 TEST_P(Names, EachControlIsNamedAndDescribedInItalian)
 {
-    const Named expected = GetParam();
+    const Control control = GetParam();
+    const Told& expected = *control.told;
     platform::ManualClock clock;
     KeyInput keys;
     MainWindow window(clock, keys);
     window.show();
-    auto* widget = window.findChild<QWidget*>(QLatin1String(expected.control));
+    auto* widget = window.findChild<QWidget*>(QLatin1String(control.name));
     ASSERT_NE(widget, nullptr);
     QAccessibleInterface* iface = accessible(widget);
     ASSERT_NE(iface, nullptr);
@@ -170,25 +172,10 @@ TEST_P(Names, EachControlIsNamedAndDescribedInItalian)
     EXPECT_EQ(iface->text(QAccessible::Description).toStdString(), expected.description);
 }
 
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Window, Names, ::testing::Values(
-    Named{"Text1", QAccessible::EditableText, "Quanti asteroidi", "max 350"},
-    Named{"Text2", QAccessible::EditableText, "Gravita' stelle", ""},
-    Named{"Text3", QAccessible::EditableText, "Numero di stelle", "max 30"},
-    Named{"Label3", QAccessible::StaticText, "Numero di stelle", ""},
-    Named{"Text4", QAccessible::EditableText, "Velocita' minima asteroidi", ""},
-    Named{"Text5", QAccessible::EditableText, "Grandezza universo", ""},
-    Named{"Check1", QAccessible::CheckBox, "Rinascita asteroidi ", "Opzione non disponibile"},
-    Named{"Check2", QAccessible::CheckBox, "Gravita' proporzianale alla massa delle stelle", ""},
-    Named{"cmdOrbit", QAccessible::Button, "INIZIO", ""},
-    Named{"opz", QAccessible::Button, "OPZIONI", ""},
-    Named{"Command3", QAccessible::Button, "Chiudi Opzioni", ""},
-    Named{"Command1", QAccessible::Button, "Zoom meno", "Dimezza l'immagine"},
-    Named{"Command2", QAccessible::Button, "Zoom pi\u00F9", "Raddoppia l'immagine"},
-    Named{"canvas", QAccessible::Graphic, "Universo", ""},
-    Named{"announcer", QAccessible::Notification, "", ""}),
-    [](const ::testing::TestParamInfo<Named>& info) { return std::string(info.param.control); });
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(Window, Names, ::testing::ValuesIn(told_controls()),
+                         [](const ::testing::TestParamInfo<Control>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(Names, TheWindowIsAFrameNamedByItsCaptionAsSaid)
 {
