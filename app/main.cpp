@@ -13,6 +13,7 @@ int main(int argc, char** argv)
 {
     platform::use_display_platform(argc, argv);
     keep_accessibility_bridge_on();
+    choose_font_engine();
     QApplication app(argc, argv);
     declare_interface_language();
     apply_default_font();

@@ -9,6 +9,8 @@ KeyInput::KeyInput(QObject* parent) : QObject(parent)
 {
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         m_keyboard = platform::open_x11_key_state();
+    } else if (QGuiApplication::platformName() == QLatin1String("windows")) {
+        m_keyboard = platform::open_windows_key_state();
     }
     QCoreApplication::instance()->installEventFilter(this);
 }

@@ -68,8 +68,9 @@ PushButton* make_button(const char* name, const char* text, QRect box, QWidget* 
 }  // namespace
 
 MainWindow::MainWindow(platform::Clock& clock, platform::KeyState& keys, QWidget* parent)
+    // The last hint is Windows' own: a border that does not offer to resize (other systems ignore it).
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint),
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_clock(clock),
       m_keys(keys)
 {
