@@ -68,10 +68,29 @@ EOF
 
 # start_orca [ENV...]: Orca with default settings of a fresh user, its debug log in $work/orca.log,
 # run with the extra environment ENV (LANG=... for its own language).
+# Orca's own launcher, /usr/bin/orca, counts as "another Orca" every process named orca of the user on
+# the whole machine, not in this session: with --replace it kills them (another test's screen reader),
+# without it, or when one starts meanwhile, it refuses ("Another screen reader process is already
+# running"). Its launcher is run here as it is, those two steps left out: the single-instance check,
+# and the process name "orca" that other launchers would find.
 start_orca() {
+  local launcher python
+  launcher=$(command -v orca)
+  # Its own Python, the one with pyatspi, not whichever python3 comes first on PATH.
+  python=$(sed -n '1s/^#! *//p' "$launcher")
   mkdir -p "$work/orca-prefs"
-  env "$@" orca --replace --disable braille --disable braille-monitor --user-prefs "$work/orca-prefs" --debug-file="$work/orca.log" \
-    >"$work/orca.out" 2>&1 &
+  env "$@" $python -c '
+import sys
+launcher = sys.argv[1]
+orca_bin = {"__name__": "orca_in_session", "__file__": launcher}
+with open(launcher) as source:
+    exec(compile(source.read(), launcher, "exec"), orca_bin)
+orca_bin["otherOrcas"] = lambda: []
+orca_bin["setProcessName"] = lambda name: None
+sys.argv = sys.argv[1:]
+sys.exit(orca_bin["main"]())
+' "$launcher" --disable braille --disable braille-monitor --user-prefs "$work/orca-prefs" \
+    --debug-file="$work/orca.log" >"$work/orca.out" 2>&1 &
   orca_pid=$!
 }
 
@@ -79,12 +98,19 @@ start_orca() {
 spoken() { cut -f2- "$work/spoken"; }
 
 # wait_spoken SECONDS TEXT: waits until an utterance since the last mark (spoken_mark) contains TEXT;
-# returns 1 when none has within SECONDS.
+# returns 1 when none has within SECONDS, or at once when Orca has stopped.
 spoken_from=1
 spoken_mark() { spoken_from=$(($(wc -l <"$work/spoken") + 1)); }
 spoken_since_mark() { tail -n "+$spoken_from" "$work/spoken" | cut -f2-; }
 heard_since_mark() { spoken_since_mark | grep -qF -- "$1"; }
-wait_spoken() { poll_until "$1" heard_since_mark "$2"; }
+wait_spoken() {
+  poll_until "$1" heard_or_orca_gone "$2" && heard_since_mark "$2"
+}
+# heard_or_orca_gone TEXT: TEXT said since the mark, or Orca (orca_pid, when set) no longer running, as
+# nothing more will be said then.
+heard_or_orca_gone() {
+  heard_since_mark "$1" || { [ -n "${orca_pid:-}" ] && ! kill -0 "$orca_pid" 2>/dev/null; }
+}
 
 # wait_idle PID SECONDS: waits until the process has used no CPU for 0.5 s (sampled every 0.1 s from
 # /proc); returns 1 when it has not within SECONDS.

@@ -18,6 +18,8 @@ closer=$2
 language=${3:-en}
 # Orca answers within a second here; a loaded two-core machine takes several.
 deadline=20
+# Its start (Python, then every application's tree) takes the longest: half a minute when loaded.
+start_deadline=90
 
 require_tools Xvfb xdotool dbus-daemon dbus-send orca speech-dispatcher /usr/libexec/at-spi-bus-launcher \
   /usr/lib/speech-dispatcher-modules/sd_generic
@@ -76,13 +78,17 @@ else
   text_role=testo push_button=pulsante notification=notifica selected=selezionato
 fi
 
+# orca_gone: fails when Orca is no longer running, which explains why nothing more is said.
+orca_gone() {
+  kill -0 "$orca_pid" 2>/dev/null || fail "Orca has stopped: $(tail -n 3 "$work/orca.out")"
+}
 spoken_mark
 start_orca "${orca_lang[@]}"
 case $language in
   en) on="Screen reader on" ;;
   it) on="Lettore schermo attivo" ;;
 esac
-wait_spoken "$deadline" "$on" || fail "Orca did not start"
+wait_spoken "$start_deadline" "$on" || { orca_gone; fail "Orca did not start"; }
 
 # expect WHAT TEXT...: waits for each TEXT, in order, among the utterances since the last mark; fails
 # naming WHAT otherwise.
@@ -90,7 +96,7 @@ expect() {
   local what=$1 text
   shift
   for text in "$@"; do
-    wait_spoken "$deadline" "$text" || fail "$what: not said: '$text'"
+    wait_spoken "$deadline" "$text" || { orca_gone; fail "$what: not said: '$text'"; }
   done
   echo "$what:"
   spoken_since_mark | sed 's/^/    /'
@@ -103,15 +109,28 @@ expect_in_order() {
   second=$(spoken_since_mark | grep -nF -- "$3" | tail -n1 | cut -d: -f1)
   [ "$first" -le "$second" ] || fail "$1: '$3' was said before '$2'"
 }
+# settle: waits until Orca has handled what came before (idle: wait_idle) before more keys go. Qt 6.4
+# offers each key to the screen reader and waits 100 ms for its answer; when Orca is busy that runs out
+# ("keyEventError"), and Qt then hands every key still waiting to the widget that had the focus when it
+# was pressed: a Return typed just after a Tab goes to the field the Tab left, and nothing is said.
+settle() {
+  wait_idle "$orca_pid" "$deadline" 2>/dev/null || { orca_gone; fail "Orca stays busy"; }
+}
 # keys KEY...: presses the keys on the window; the next expect reads what they made Orca say.
 keys() {
+  settle
   spoken_mark
   xdotool key --clearmodifiers "$@"
 }
-# type_over TEXT: selects the focused field's text and types TEXT over it.
+# type_over TEXT: selects the focused field's text and types TEXT over it, a key at a time.
 type_over() {
+  local i
+  settle
   xdotool key --clearmodifiers ctrl+a
-  xdotool type "$1"
+  for ((i = 0; i < ${#1}; i++)); do
+    settle
+    xdotool type "${1:i:1}"
+  done
 }
 # never_said WHAT TEXT: no utterance since the last mark contains TEXT.
 never_said() {
