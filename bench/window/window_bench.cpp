@@ -1,14 +1,17 @@
 // The real window under an X server, measured from inside: process CPU over a run, intervals between
 // frames, paint time per frame on the screen and into images at pixel ratio 1 and 2, time from launch to
 // the first painted picture, peak memory. Figures are printed, not judged.
-// Usage: window_bench [--idle] [--minimise] [--when-unexposed] [--seconds S] [--launched-at NS]
+// Usage: window_bench [--idle | --load NAME] [--minimise] [--when-unexposed] [--seconds S] [--launched-at NS]
 //   --idle            start no scenario: the window waits with its panel open
+//   --load NAME       one of the loads of loads.h (moving, load, empty), as window_floor draws them;
+//                     without it, 360 asteroids and 35 stars
 //   --minimise        minimise the window once the scenario is started, then measure
 //   --when-unexposed  after the start, wait until the window is no longer shown (run.sh unmaps it
 //                     from outside), then measure
 //   --launched-at     CLOCK_REALTIME in ns just before the program was started (run.sh passes it)
 // Run it through run.sh, which gives it an Xvfb or a weston of its own.
 
+#include "bench/window/loads.h"
 #include "platform/clock.h"
 #include "platform/wayland_decorations.h"
 #include "sim/shapes.h"
@@ -126,6 +129,22 @@ class PaintTimer final : public QObject {
     bool m_inside = false;
 };
 
+/// The system clock, noting the thread's CPU time at each reading: the frame loop reads it once as a
+/// frame begins, just before the passes, so the CPU from there to frameBegan is the frame's passes and
+/// the canvas's bookkeeping after them.
+class TimingClock final : public platform::Clock {
+  public:
+    int32_t tick_count() override
+    {
+        lastReadCpu = bench_loads::thread_cpu_seconds();
+        return m_system.tick_count();
+    }
+    double lastReadCpu = 0;
+
+  private:
+    platform::SystemClock m_system;
+};
+
 /// Paint time of one frame's picture into an image at `ratio`, the cache warmed by a first paint.
 std::vector<double> paint_into_image(const ShapePools& shapes, const LogicalScale& scale, qreal ratio,
                                      int times)
@@ -159,6 +178,7 @@ int main(int argc, char** argv)
     bool idle = false;
     bool minimise = false;
     bool whenUnexposed = false;
+    const bench_loads::Load* load = bench_loads::load_from_args(argc, argv);
     double seconds = 10;
     long long launchedAt = 0;
     for (int i = 1; i < argc; ++i) {
@@ -178,18 +198,23 @@ int main(int argc, char** argv)
     platform::skip_unseen_title_bar();  // as the program does
     QApplication app(argc, argv);
     apply_default_font();
-    platform::SystemClock clock;
+    TimingClock clock;
     MainWindow window(clock);
     PaintTimer paints;
     auto* canvas = window.findChild<QWidget*>(QStringLiteral("canvas"));
     canvas->installEventFilter(&paints);
 
     std::vector<Clock::time_point> frameStarts;
+    std::vector<double> frameCpu;  ///< ms of the passes and the canvas's bookkeeping, per frame
     QObject::connect(&window, &MainWindow::frameBegan, [&] {
         if (window.world().simulating) {
+            frameCpu.push_back((bench_loads::thread_cpu_seconds() - clock.lastReadCpu) * 1000);
             frameStarts.push_back(Clock::now());
         }
     });
+    QTimer restart;
+    QObject::connect(&restart, &QTimer::timeout, &window,
+                     [&] { window.findChild<QPushButton*>(QStringLiteral("cmdOrbit"))->click(); });
 
     auto snapshot = std::make_unique<ShapePools>();
     LogicalScale snapshotScale;
@@ -203,6 +228,7 @@ int main(int argc, char** argv)
     auto measure = [&] {
         paints.recording = true;
         frameStarts.clear();
+        frameCpu.clear();
         cpuAtStart = cpu_seconds();
         wallAtStart = Clock::now();
         QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, &window, [&] {
@@ -225,7 +251,18 @@ int main(int argc, char** argv)
 
     // Once the window is up: start (or not), then measure.
     QTimer::singleShot(500, &window, [&] {
-        if (!idle) {
+        if (load != nullptr) {
+            window.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QString::number(load->asteroids));
+            window.findChild<QLineEdit*>(QStringLiteral("Text3"))->setText(QString::number(load->stars));
+            window.findChild<QLineEdit*>(QStringLiteral("Text4"))->setText(QString::number(load->minSpeed));
+            for (int z = 0; z < load->zoomOuts; ++z) {
+                window.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+            }
+            window.findChild<QPushButton*>(QStringLiteral("cmdOrbit"))->click();
+            if (load->restartMs > 0) {
+                restart.start(load->restartMs);
+            }
+        } else if (!idle) {
             window.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("360"));
             window.findChild<QLineEdit*>(QStringLiteral("Text3"))->setText(QStringLiteral("35"));
             window.findChild<QPushButton*>(QStringLiteral("cmdOrbit"))->click();
@@ -255,7 +292,10 @@ int main(int argc, char** argv)
     }
 
     std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
-    std::printf("scenario: %s%s\n", idle ? "none (panel open, nothing started)" : "360 asteroids, 35 stars",
+    std::printf("scenario: %s%s\n",
+                load != nullptr ? load->name
+                : idle          ? "none (panel open, nothing started)"
+                                : "360 asteroids, 35 stars",
                 minimise ? ", window minimised" : "");
     std::printf("device pixel ratio: %.1f\n", window.devicePixelRatioF());
     if (launchedAt != 0 && paints.firstPaintNs != 0) {
@@ -270,6 +310,10 @@ int main(int argc, char** argv)
         std::printf("frames: %zu, intervals median %.2f ms, p99 %.2f ms, max %.2f ms\n", frameStarts.size(),
                     quantile(intervals, 0.5), quantile(intervals, 0.99),
                     intervals.empty() ? 0.0 : *std::max_element(intervals.begin(), intervals.end()));
+        std::printf(
+            "passes and canvas bookkeeping per frame in the window: median %.3f ms (thread CPU) over %zu "
+            "frames\n",
+            quantile(frameCpu, 0.5), frameCpu.size());
         // Only what changed is repainted: busy while many asteroids fly, idle once most are captured.
         std::vector<double> firstSecond;
         for (size_t i = 0; i < paints.at.size(); ++i) {
@@ -286,7 +330,8 @@ int main(int argc, char** argv)
         std::printf("picture of the first frame: %d stars, %d asteroids shown\n",
                     visible_count(snapshot->star + 1, STAR_SHAPES),
                     visible_count(snapshot->asteroid + 1, ASTEROID_SHAPES));
-        for (const qreal ratio : {1.0, 2.0}) {
+        // Not for the loads measured against the floor, which prints no such figure.
+        for (const qreal ratio : load == nullptr ? std::vector<qreal>{1.0, 2.0} : std::vector<qreal>{}) {
             const std::vector<double> took = paint_into_image(*snapshot, snapshotScale, ratio, 400);
             std::printf(
                 "whole picture of the first frame into an image at ratio %.0f: median %.3f ms, p99 %.3f ms\n",
