@@ -19,14 +19,15 @@ struct Load {
     int restartMs;    ///< "INIZIO" again this often, 0 never
 };
 
-// moving: no star captures anything, the universe fills a quarter of the window after one "Zoom -"
-//   (asteroids 5 pixels wide), every asteroid moves at least one unit a frame, and a new start every
-//   2.5 s brings back the few that flew off the top or the left, so about 350 stay in view and move.
+// moving: no star, so nothing is captured; every asteroid moves one to three units a frame as a 10-pixel
+//   disc, and a new start every 2 s brings back the few that flew off an edge (a "Zoom -" would not: the
+//   view is anchored at the universe's top-left corner, so those flying up or left leave it at any
+//   zoom), so about 340 of the 360 are on the screen and moving at any time.
 // load: the 360 x 35 scenario, nearly every asteroid captured after the first two seconds.
 // empty: a start with nothing in it, so both timers run and nothing moves on the screen; the physics
 //   has nothing to do, so the whole CPU is the window's.
 inline constexpr Load LOADS[] = {
-    {"moving", 360, 0, 1, 1, 2500},
+    {"moving", 360, 0, 1, 0, 2000},
     {"load", 360, 35, 3, 0, 0},
     {"empty", 0, 0, 3, 0, 0},
 };
