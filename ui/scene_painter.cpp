@@ -12,6 +12,16 @@ QColor to_qcolor(Rgb rgb)
     return {rgb.r, rgb.g, rgb.b};
 }
 
+bool same_picture(const ShapeRecord& a, const ShapeRecord& b)
+{
+    if (!a.visible && !b.visible) {
+        return true;
+    }
+    return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height &&
+           a.visible == b.visible && a.backColor == b.backColor && a.opaque == b.opaque &&
+           a.borderColor == b.borderColor && a.borderWidth == b.borderWidth;
+}
+
 namespace {
 
 constexpr qsizetype CACHE_BYTES = qsizetype{8} * 1024 * 1024;
@@ -160,25 +170,99 @@ void DiscCache::end_paint()
     }
 }
 
-void paint_scene(QPainter& painter, QSizeF area, const ShapePools& shapes, const LogicalScale& scale,
-                 DiscCache& cache)
+namespace {
+
+/// The black field, the border and the stars, in device pixels: `bounds` is the area in device pixels.
+void paint_static(QPainter& painter, QRectF bounds, const ShapePools& shapes, const LogicalScale& scale,
+                  qreal ratio, DiscCache& cache)
 {
-    const qreal ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
-    painter.save();
-    // Undo the painter's own scaling by the pixel ratio: from here on, coordinates are device pixels.
-    painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio), true);
-    const QRectF bounds(0, 0, area.width() * ratio, area.height() * ratio);
     painter.fillRect(bounds, Qt::black);
     const double sx = bounds.width() / scale.width;
     const double sy = bounds.height() / scale.height;
     if (std::isfinite(sx) && std::isfinite(sy)) {
-        cache.begin_paint();
         paint_border(painter, shapes.bordo, bounds, sx, sy, ratio);
         paint_bodies(painter, shapes.star + 1, STAR_SHAPES, bounds, sx, sy, ratio, cache);
-        paint_bodies(painter, shapes.asteroid + 1, ASTEROID_SHAPES, bounds, sx, sy, ratio, cache);
-        cache.end_paint();
     }
+}
+
+/// The asteroids over the static layer, in device pixels; those wholly outside `exposed` are skipped.
+void paint_asteroids(QPainter& painter, QRectF bounds, QRectF exposed, const ShapePools& shapes,
+                     const LogicalScale& scale, qreal ratio, DiscCache& cache)
+{
+    const double sx = bounds.width() / scale.width;
+    const double sy = bounds.height() / scale.height;
+    if (std::isfinite(sx) && std::isfinite(sy)) {
+        paint_bodies(painter, shapes.asteroid + 1, ASTEROID_SHAPES, exposed, sx, sy, ratio, cache);
+    }
+}
+
+qreal ratio_of(const QPainter& painter)
+{
+    return painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+}
+
+}  // namespace
+
+void paint_scene(QPainter& painter, QSizeF area, const ShapePools& shapes, const LogicalScale& scale,
+                 DiscCache& cache)
+{
+    const qreal ratio = ratio_of(painter);
+    painter.save();
+    // Undo the painter's own scaling by the pixel ratio: from here on, coordinates are device pixels.
+    painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio), true);
+    const QRectF bounds(0, 0, area.width() * ratio, area.height() * ratio);
+    cache.begin_paint();
+    paint_static(painter, bounds, shapes, scale, ratio, cache);
+    paint_asteroids(painter, bounds, bounds, shapes, scale, ratio, cache);
+    cache.end_paint();
     painter.restore();
+}
+
+bool LayeredScene::Layer::operator==(const Layer& other) const
+{
+    if (size != other.size || ratio != other.ratio || scale.width != other.scale.width ||
+        scale.height != other.scale.height || !same_picture(bordo, other.bordo)) {
+        return false;
+    }
+    for (size_t s = 0; s < stars.size(); ++s) {
+        if (!same_picture(stars[s], other.stars[s])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void LayeredScene::paint(QPainter& painter, QSizeF area, const ShapePools& shapes, const LogicalScale& scale,
+                         QRectF exposed)
+{
+    const qreal ratio = ratio_of(painter);
+    const QRectF bounds(0, 0, area.width() * ratio, area.height() * ratio);
+    m_wanted.size = bounds.size().toSize();
+    m_wanted.ratio = ratio;
+    m_wanted.scale = scale;
+    m_wanted.bordo = shapes.bordo;
+    std::copy(shapes.star + 1, shapes.star + 1 + STAR_SHAPES, m_wanted.stars.begin());
+    m_discs.begin_paint();
+    if (m_static.isNull() || !(m_wanted == m_drawn)) {
+        // Device pixels at ratio 1, so its pixels are the ones paint_scene would draw on the device.
+        if (m_static.size() != m_wanted.size) {
+            m_static = QImage(m_wanted.size, QImage::Format_RGB32);
+        }
+        QPainter layer(&m_static);
+        paint_static(layer, bounds, shapes, scale, ratio, m_discs);
+        m_drawn = m_wanted;
+        ++m_renders;
+    }
+    painter.save();
+    painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio), true);
+    painter.drawImage(QPointF(0, 0), m_static);
+    // Two device pixels more: at a fractional ratio the clip is the exposed area rounded outwards.
+    const QRectF deviceExposed =
+        QRectF(exposed.x() * ratio, exposed.y() * ratio, exposed.width() * ratio, exposed.height() * ratio)
+            .adjusted(-2, -2, 2, 2);
+    paint_asteroids(painter, bounds, deviceExposed & bounds, shapes, scale, ratio, m_discs);
+    painter.restore();
+    m_discs.end_paint();
 }
 
 QRect painted_extent(const ShapeRecord& shape, const LogicalScale& scale, QSizeF area)

@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QSizeF>
 
+#include <array>
+
 class QPainter;
 
 /// Discs drawn again and again (every asteroid, every star of one size) rendered once and blitted.
@@ -61,6 +63,41 @@ class DiscCache {
 /// Hidden shapes and non-finite boxes are skipped.
 void paint_scene(QPainter& painter, QSizeF area, const ShapePools& shapes, const LogicalScale& scale,
                  DiscCache& cache);
+
+/// The same picture for a widget that repaints often: the static layer (black field, border, stars) is
+/// rendered into an image of device pixels only when one of them, the scale, the size or the pixel ratio
+/// changed since the last paint (a start, a zoom, a pan, a resize), and blitted; the asteroids are drawn
+/// over it. Pixel for pixel what paint_scene draws.
+class LayeredScene {
+  public:
+    /// Paints the whole area of `area` widget pixels; only asteroids that may touch `exposed` (widget
+    /// pixels, the paint's clip) are drawn, the rest would be clipped away.
+    void paint(QPainter& painter, QSizeF area, const ShapePools& shapes, const LogicalScale& scale,
+               QRectF exposed);
+
+    /// How many times the static layer has been rendered.
+    int renders() const { return m_renders; }
+    const DiscCache& discs() const { return m_discs; }
+
+  private:
+    /// What the static layer shows.
+    struct Layer {
+        QSize size;  ///< device pixels
+        qreal ratio = 0;
+        LogicalScale scale{0, 0};
+        ShapeRecord bordo;
+        std::array<ShapeRecord, STAR_SHAPES> stars{};
+        bool operator==(const Layer& other) const;
+    };
+    DiscCache m_discs;
+    QImage m_static;
+    Layer m_drawn;
+    Layer m_wanted;  ///< a member, so that checking it copies into place and allocates nothing
+    int m_renders = 0;
+};
+
+/// Whether two records paint the same pixels: hidden ones always do.
+bool same_picture(const ShapeRecord& a, const ShapeRecord& b);
 
 /// The widget pixels that painting a body's shape may touch, or an empty rectangle when it is not
 /// drawn (hidden, non-finite, outside the area). A canvas repaints old and new extents of what moved.
