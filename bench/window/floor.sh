@@ -29,31 +29,35 @@ floor=$build/bench/window/window_floor
 
 make_work_dir
 stop_on_exit xvfb_pid
-start_xvfb "$work" 1280x1024
+# Each run gets a minute more than it needs: on a shared machine an X server can stop answering.
+limit=$((seconds + 60))
 
 cpu_of() { sed -n 's/^process CPU over .*: \([0-9.]*\)% of one core/\1/p' "$1"; }
 passes_of() { sed -n 's/^passes.* median \([0-9.]*\) ms.*/\1/p' "$1"; }
 # median FILE...: the median of the numbers in the files, one a file.
-median() { cat "$@" | sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+median() { cat "$@" | sort -g | awk 'NF { v[++n] = $1 } END { if (n == 0) print "-"; else if (n % 2) print v[(n + 1) / 2]; else print (v[n / 2] + v[n / 2 + 1]) / 2 }'; }
 
 loads=(moving load empty)
 echo "CPUs $cpus, $rounds rounds of ${seconds} s runs; % of one core"
 for round in $(seq "$rounds"); do
+  start_xvfb "$work" 1280x1024  # a fresh one each round (it stops the last)
   for load in "${loads[@]}"; do
     line="round $round, $load:"
     for who in program full tiles; do
       out=$work/$load-$who-$round
       case $who in
-        program) taskset -c "$cpus" "$bench" --load "$load" --seconds "$seconds" >"$out" 2>/dev/null ;;
-        *) taskset -c "$cpus" "$floor" --load "$load" --repaint "$who" --seconds "$seconds" >"$out" 2>/dev/null ;;
+        program) command=("$bench" --load "$load") ;;
+        *) command=("$floor" --load "$load" --repaint "$who") ;;
       esac
+      timeout -k 5 "$limit" taskset -c "$cpus" "${command[@]}" --seconds "$seconds" >"$out" 2>/dev/null ||
+        echo "(round $round: $who on $load failed or hung; left out)"
       cpu_of "$out" >"$out.cpu"
       passes_of "$out" >"$out.passes"
       line="$line $who $(cat "$out.cpu")% (passes $(cat "$out.passes") ms)"
     done
     echo "$line"
   done
-  taskset -c "$cpus" "$floor" --load load --paced --seconds "$seconds" >"$work/paced-$round"
+  timeout -k 5 "$limit" taskset -c "$cpus" "$floor" --load load --paced --seconds "$seconds" >"$work/paced-$round" || true
   passes_of "$work/paced-$round" >"$work/paced-$round.passes"
   echo "round $round, physics of 360 x 35 paced at 40 Hz without a window: $(cat "$work/paced-$round.passes") ms"
 done

@@ -22,7 +22,7 @@ struct Load {
 // moving: no star, so nothing is captured; every asteroid moves one to three units a frame as a 10-pixel
 //   disc, and a new start every 2 s brings back the few that flew off an edge (a "Zoom -" would not: the
 //   view is anchored at the universe's top-left corner, so those flying up or left leave it at any
-//   zoom), so about 340 of the 360 are on the screen and moving at any time.
+//   zoom), so about 320 of the 360 are on the screen and moving at any time (never fewer than 265).
 // load: the 360 x 35 scenario, nearly every asteroid captured after the first two seconds.
 // empty: a start with nothing in it, so both timers run and nothing moves on the screen; the physics
 //   has nothing to do, so the whole CPU is the window's.
