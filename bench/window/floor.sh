@@ -49,8 +49,12 @@ for round in $(seq "$rounds"); do
         program) command=("$bench" --load "$load") ;;
         *) command=("$floor" --load "$load" --repaint "$who") ;;
       esac
+      # Once more on a fresh X server if it failed: where other jobs start X servers too, one may take
+      # over our display.
       timeout -k 5 "$limit" taskset -c "$cpus" "${command[@]}" --seconds "$seconds" >"$out" 2>/dev/null ||
-        echo "(round $round: $who on $load failed or hung; left out)"
+        { start_xvfb "$work" 1280x1024 &&
+          timeout -k 5 "$limit" taskset -c "$cpus" "${command[@]}" --seconds "$seconds" >"$out" 2>/dev/null; } ||
+        echo "(round $round: $who on $load failed twice; left out)"
       cpu_of "$out" >"$out.cpu"
       passes_of "$out" >"$out.passes"
       line="$line $who $(cat "$out.cpu")% (passes $(cat "$out.passes") ms)"

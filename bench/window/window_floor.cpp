@@ -5,10 +5,11 @@
 // border, stars) rendered once per start or zoom and blitted, and one pre-rendered sprite per disc size.
 // It has no controls, no options panel and no accessibility: the program's CPU over this one's is what
 // the program's window costs beyond what drawing the picture needs.
-// Usage: window_floor --load moving|load|empty [--repaint full|tiles] [--seconds S] [--paced]
+// Usage: window_floor --load moving|load|empty [--repaint full|tiles] [--seconds S] [--paced [MS]]
 //   --repaint full   one full repaint a frame (the default)
 //   --repaint tiles  only the 16-pixel tiles under the discs that moved, in old and new places
-//   --paced          no window at all: the load's physics at 40 frames a second, sleeping in between
+//   --paced [MS]     no window at all: the load's physics a frame every MS ms (25 unless given),
+//                    sleeping in between
 // Run it through run.sh (floor.sh), which gives it an Xvfb of its own.
 
 #include "bench/window/loads.h"
@@ -201,7 +202,7 @@ class Field final : public QWidget {
         m_static.fill(Qt::black);
         m_columns = (m_static.width() + TILE - 1) / TILE;
         m_rows = (m_static.height() + TILE - 1) / TILE;
-        m_dirty.assign(static_cast<size_t>(m_columns * m_rows), false);
+        m_dirty.assign(static_cast<size_t>(m_columns) * static_cast<size_t>(m_rows), false);
         m_rects.reserve(m_dirty.size());
         QPainter painter(&m_static);
         const ShapePools& shapes = m_world.scene.shapes;
@@ -223,6 +224,11 @@ class Field final : public QWidget {
         }
     }
 
+    size_t tile(int row, int column) const
+    {
+        return static_cast<size_t>(row) * static_cast<size_t>(m_columns) + static_cast<size_t>(column);
+    }
+
     void mark(const QRect& rect)
     {
         if (rect.isEmpty()) {
@@ -234,7 +240,7 @@ class Field final : public QWidget {
         const int bottom = std::min(m_rows - 1, rect.bottom() / TILE);
         for (int row = top; row <= bottom; ++row) {
             for (int column = left; column <= right; ++column) {
-                m_dirty[static_cast<size_t>(row * m_columns + column)] = true;
+                m_dirty[tile(row, column)] = true;
             }
         }
     }
@@ -246,12 +252,12 @@ class Field final : public QWidget {
         const int widgetTile = static_cast<int>(TILE / m_ratio);
         for (int row = 0; row < m_rows; ++row) {
             for (int column = 0; column < m_columns;) {
-                if (!m_dirty[static_cast<size_t>(row * m_columns + column)]) {
+                if (!m_dirty[tile(row, column)]) {
                     ++column;
                     continue;
                 }
                 const int first = column;
-                while (column < m_columns && m_dirty[static_cast<size_t>(row * m_columns + column)]) {
+                while (column < m_columns && m_dirty[tile(row, column)]) {
                     ++column;
                 }
                 m_rects.emplace_back(first * widgetTile, row * widgetTile, (column - first) * widgetTile,
@@ -305,27 +311,29 @@ class Keyboard {
 #endif
 };
 
-/// The physics alone at 40 frames a second, asleep in between, as a window's loop runs it.
-int paced(World& world, double seconds)
+/// The physics alone, a frame every `intervalMs`, asleep in between, as a window's loop runs it.
+int paced(World& world, double seconds, int intervalMs)
 {
     world.start();
     std::vector<double> took;
     timespec next{};
     clock_gettime(CLOCK_MONOTONIC, &next);
-    const int frames = static_cast<int>(seconds * 40);
+    const int frames = static_cast<int>(seconds * 1000 / intervalMs);
     for (int f = 0; f < frames; ++f) {
         const double before = bench_loads::thread_cpu_seconds();
         run_frame(world.scene.world, world.scene.shapes, RespawnRule{});
         took.push_back((bench_loads::thread_cpu_seconds() - before) * 1000);
-        next.tv_nsec += 25000000;
+        next.tv_nsec += static_cast<long>(intervalMs) * 1000000;
         if (next.tv_nsec >= 1000000000) {
             next.tv_nsec -= 1000000000;
             ++next.tv_sec;
         }
         clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
     }
-    std::printf("passes per frame, paced without a window: median %.3f ms (thread CPU) over %d frames\n",
-                median(took), frames);
+    std::printf(
+        "passes per frame, a frame every %d ms without a window: median %.3f ms (thread CPU) over %d "
+        "frames\n",
+        intervalMs, median(took), frames);
     return 0;
 }
 
@@ -336,6 +344,7 @@ int main(int argc, char** argv)
     const Load* load = bench_loads::load_from_args(argc, argv);
     bool tiles = false;
     bool pacedOnly = false;
+    int pacedMs = FRAME_MS;
     double seconds = 10;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--repaint") == 0 && i + 1 < argc) {
@@ -344,18 +353,21 @@ int main(int argc, char** argv)
             seconds = std::atof(argv[++i]);
         } else if (std::strcmp(argv[i], "--paced") == 0) {
             pacedOnly = true;
+            if (i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
+                pacedMs = std::atoi(argv[++i]);
+            }
         }
     }
     if (load == nullptr) {
-        std::fprintf(
-            stderr,
-            "usage: window_floor --load moving|load|empty [--repaint full|tiles] [--seconds S] [--paced]\n");
+        std::fprintf(stderr,
+                     "usage: window_floor --load moving|load|empty [--repaint full|tiles] [--seconds S] "
+                     "[--paced [MS]]\n");
         return 2;
     }
     World world;
     world.load = load;
     if (pacedOnly) {
-        return paced(world, seconds);
+        return paced(world, seconds, pacedMs);
     }
 
     QApplication app(argc, argv);
@@ -409,7 +421,7 @@ int main(int argc, char** argv)
     field.restage();
     frames.start();
     panning.start();
-    app.exec();
+    QApplication::exec();
 
     const double cpu = bench_loads::process_cpu_seconds() - cpuAtStart;
     std::printf("floor (%s repaint), load %s\n", tiles ? "tiles" : "full", load->name);
