@@ -103,7 +103,7 @@ Canvas::~Canvas() = default;
 void Canvas::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    m_scene.paint(painter, size(), m_shapes, m_scale, event->rect());
+    m_scene.paint(painter, size(), m_shapes, m_scale, event->region());
 }
 
 const QRegion& Canvas::uncovered()
@@ -126,9 +126,10 @@ const QRegion& Canvas::uncovered()
             covers[count++] = widget->geometry().translated(-pos());
         }
     }
-    const auto end = covers.begin() + static_cast<std::ptrdiff_t>(count);
+    const QRect* const first = covers.data();
+    const QRect* const end = first + count;
     if (!tooMany && m_coversKnown && m_coveredArea == rect() && count == m_coverCount &&
-        std::equal(covers.begin(), end, m_covers.begin())) {
+        std::equal(first, end, m_covers.data())) {
         return m_uncovered;
     }
     m_uncovered = QRegion(rect());
@@ -147,7 +148,7 @@ const QRegion& Canvas::uncovered()
     m_coversKnown = !tooMany;
     m_coveredArea = rect();
     m_coverCount = count;
-    std::copy(covers.begin(), end, m_covers.begin());
+    std::copy(first, end, m_covers.data());
     return m_uncovered;
 }
 

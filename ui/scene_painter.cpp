@@ -71,6 +71,20 @@ bool drawn_box(const ShapeRecord& shape, double sx, double sy, double least, QRe
     return box.intersects(area.adjusted(-margin, -margin, margin, margin));
 }
 
+/// One body at `box`, in device pixels, its outline `pen` device pixels wide.
+void paint_body(QPainter& painter, const ShapeRecord& shape, QRectF box, double pen, DiscCache& cache)
+{
+    if (box.width() <= DiscCache::MAX_CACHED_SIDE && box.height() <= DiscCache::MAX_CACHED_SIDE) {
+        const QImage& image = cache.disc(shape, box.width(), box.height(), pen);
+        // Whole device pixels: a straight copy, no resampling.
+        const QPoint corner(static_cast<int>(std::lround(box.x())) - DiscCache::PADDING,
+                            static_cast<int>(std::lround(box.y())) - DiscCache::PADDING);
+        painter.drawImage(corner, image);
+    } else {
+        draw_disc(painter, shape, box, pen);
+    }
+}
+
 /// In device pixels throughout: `ratio` device pixels per widget pixel.
 void paint_bodies(QPainter& painter, const ShapeRecord* first, int count, QRectF area, double sx, double sy,
                   qreal ratio, DiscCache& cache)
@@ -79,17 +93,8 @@ void paint_bodies(QPainter& painter, const ShapeRecord* first, int count, QRectF
         const ShapeRecord& shape = first[i];
         const double pen = shape.borderWidth * ratio;
         QRectF box;
-        if (!drawn_box(shape, sx, sy, ratio, area, pen, box)) {
-            continue;
-        }
-        if (box.width() <= DiscCache::MAX_CACHED_SIDE && box.height() <= DiscCache::MAX_CACHED_SIDE) {
-            const QImage& image = cache.disc(shape, box.width(), box.height(), pen);
-            // Whole device pixels: a straight copy, no resampling.
-            const QPoint corner(static_cast<int>(std::lround(box.x())) - DiscCache::PADDING,
-                                static_cast<int>(std::lround(box.y())) - DiscCache::PADDING);
-            painter.drawImage(corner, image);
-        } else {
-            draw_disc(painter, shape, box, pen);
+        if (drawn_box(shape, sx, sy, ratio, area, pen, box)) {
+            paint_body(painter, shape, box, pen, cache);
         }
     }
 }
@@ -185,15 +190,27 @@ void paint_static(QPainter& painter, QRectF bounds, const ShapePools& shapes, co
     }
 }
 
-/// The asteroids over the static layer, in device pixels; those wholly outside `exposed` are skipped.
-void paint_asteroids(QPainter& painter, QRectF bounds, QRectF exposed, const ShapePools& shapes,
-                     const LogicalScale& scale, qreal ratio, DiscCache& cache)
+/// The asteroids over the static layer, in device pixels.
+void paint_asteroids(QPainter& painter, QRectF bounds, const ShapePools& shapes, const LogicalScale& scale,
+                     qreal ratio, DiscCache& cache)
 {
     const double sx = bounds.width() / scale.width;
     const double sy = bounds.height() / scale.height;
     if (std::isfinite(sx) && std::isfinite(sy)) {
-        paint_bodies(painter, shapes.asteroid + 1, ASTEROID_SHAPES, exposed, sx, sy, ratio, cache);
+        paint_bodies(painter, shapes.asteroid + 1, ASTEROID_SHAPES, bounds, sx, sy, ratio, cache);
     }
+}
+
+/// A rectangle of widget pixels in device pixels, its edges rounded outwards: at a whole ratio exactly
+/// the pixels Qt repaints for it, so neighbours neither overlap nor leave a gap.
+QRect device_rect(const QRect& widgetRect, qreal ratio)
+{
+    const auto edge = [ratio](int widgetEdge, bool far) {
+        const double device = widgetEdge * ratio;
+        return static_cast<int>(far ? std::ceil(device) : std::floor(device));
+    };
+    return {QPoint(edge(widgetRect.left(), false), edge(widgetRect.top(), false)),
+            QPoint(edge(widgetRect.right() + 1, true) - 1, edge(widgetRect.bottom() + 1, true) - 1)};
 }
 
 qreal ratio_of(const QPainter& painter)
@@ -213,7 +230,7 @@ void paint_scene(QPainter& painter, QSizeF area, const ShapePools& shapes, const
     const QRectF bounds(0, 0, area.width() * ratio, area.height() * ratio);
     cache.begin_paint();
     paint_static(painter, bounds, shapes, scale, ratio, cache);
-    paint_asteroids(painter, bounds, bounds, shapes, scale, ratio, cache);
+    paint_asteroids(painter, bounds, shapes, scale, ratio, cache);
     cache.end_paint();
     painter.restore();
 }
@@ -233,7 +250,7 @@ bool LayeredScene::Layer::operator==(const Layer& other) const
 }
 
 void LayeredScene::paint(QPainter& painter, QSizeF area, const ShapePools& shapes, const LogicalScale& scale,
-                         QRectF exposed)
+                         const QRegion& exposed)
 {
     const qreal ratio = ratio_of(painter);
     const QRectF bounds(0, 0, area.width() * ratio, area.height() * ratio);
@@ -253,14 +270,42 @@ void LayeredScene::paint(QPainter& painter, QSizeF area, const ShapePools& shape
         m_drawn = m_wanted;
         ++m_renders;
     }
+
+    // Where each asteroid is drawn, worked out once for all the rectangles below.
+    size_t placed = 0;
+    const double sx = bounds.width() / scale.width;
+    const double sy = bounds.height() / scale.height;
+    if (std::isfinite(sx) && std::isfinite(sy)) {
+        for (int a = 1; a <= ASTEROID_SHAPES; ++a) {
+            Placed& body = m_placed[placed];
+            body.pen = shapes.asteroid[a].borderWidth * ratio;
+            if (drawn_box(shapes.asteroid[a], sx, sy, ratio, bounds, body.pen, body.box)) {
+                const double margin = body.pen + 1;  // as drawn_box reaches
+                body.reach = body.box.adjusted(-margin, -margin, margin, margin);
+                body.asteroid = a;
+                ++placed;
+            }
+        }
+    }
+
     painter.save();
     painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio), true);
-    painter.drawImage(QPointF(0, 0), m_static);
-    // Two device pixels more: at a fractional ratio the clip is the exposed area rounded outwards.
-    const QRectF deviceExposed =
-        QRectF(exposed.x() * ratio, exposed.y() * ratio, exposed.width() * ratio, exposed.height() * ratio)
-            .adjusted(-2, -2, 2, 2);
-    paint_asteroids(painter, bounds, deviceExposed & bounds, shapes, scale, ratio, m_discs);
+    // One rectangle at a time, clipped to it: Qt blits an image under a rectangular clip with one
+    // copy per line, but blends it span by span, spread over a thread pool, under a clip of several.
+    for (const QRect& rect : exposed) {
+        const QRect device = device_rect(rect, ratio) & m_static.rect();
+        if (device.isEmpty()) {
+            continue;
+        }
+        painter.setClipRect(device, Qt::ReplaceClip);
+        painter.drawImage(device.topLeft(), m_static, device);
+        for (size_t i = 0; i < placed; ++i) {
+            const Placed& body = m_placed[i];
+            if (body.reach.intersects(device)) {
+                paint_body(painter, shapes.asteroid[body.asteroid], body.box, body.pen, m_discs);
+            }
+        }
+    }
     painter.restore();
     m_discs.end_paint();
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QSizeF>
 
 #include <array>
@@ -70,10 +71,10 @@ void paint_scene(QPainter& painter, QSizeF area, const ShapePools& shapes, const
 /// over it. Pixel for pixel what paint_scene draws.
 class LayeredScene {
   public:
-    /// Paints the whole area of `area` widget pixels; only asteroids that may touch `exposed` (widget
-    /// pixels, the paint's clip) are drawn, the rest would be clipped away.
+    /// Paints the rectangles of `exposed` (widget pixels, the paint's region) of an area of `area` widget
+    /// pixels, each asteroid where it may touch them.
     void paint(QPainter& painter, QSizeF area, const ShapePools& shapes, const LogicalScale& scale,
-               QRectF exposed);
+               const QRegion& exposed);
 
     /// How many times the static layer has been rendered.
     int renders() const { return m_renders; }
@@ -89,6 +90,14 @@ class LayeredScene {
         std::array<ShapeRecord, STAR_SHAPES> stars{};
         bool operator==(const Layer& other) const;
     };
+    /// An asteroid drawn in this paint, in device pixels: its box and what its picture may touch.
+    struct Placed {
+        int asteroid = 0;
+        double pen = 0;
+        QRectF box;
+        QRectF reach;
+    };
+    std::array<Placed, ASTEROID_SHAPES> m_placed{};
     DiscCache m_discs;
     QImage m_static;
     Layer m_drawn;

@@ -125,19 +125,18 @@ class Field final : public QWidget {
     {
         QPainter painter(this);
         painter.setWorldTransform(QTransform::fromScale(1 / m_ratio, 1 / m_ratio));
-        const QRect exposed = device(event->rect());
-        if (m_tiles) {
-            for (const QRect& rect : event->region()) {
-                painter.drawImage(device(rect).topLeft(), m_static, device(rect));
-            }
-        } else {
+        if (!m_tiles) {
             painter.drawImage(QPoint(0, 0), m_static);
+            draw_sprites(painter, device(event->rect()));
+            return;
         }
-        for (int a = 1; a <= ASTEROID_SHAPES; ++a) {
-            const QRect& drawn = m_drawn[static_cast<size_t>(a)];
-            if (!drawn.isEmpty() && drawn.intersects(exposed)) {
-                painter.drawImage(drawn.topLeft(), sprite(a));
-            }
+        // One tile run at a time under a rectangular clip: Qt blits under a rectangle, but blends span
+        // by span (over a thread pool) under a clip of many.
+        for (const QRect& rect : event->region()) {
+            const QRect area = device(rect);
+            painter.setClipRect(area, Qt::ReplaceClip);
+            painter.drawImage(area.topLeft(), m_static, area);
+            draw_sprites(painter, area);
         }
     }
 
@@ -170,6 +169,16 @@ class Field final : public QWidget {
         const QRect rect(static_cast<int>(std::lround(x)) - 1, static_cast<int>(std::lround(y)) - 1, extent,
                          extent);
         return rect.intersects(QRect(0, 0, m_static.width(), m_static.height())) ? rect : QRect();
+    }
+
+    void draw_sprites(QPainter& painter, const QRect& area)
+    {
+        for (int a = 1; a <= ASTEROID_SHAPES; ++a) {
+            const QRect& drawn = m_drawn[static_cast<size_t>(a)];
+            if (!drawn.isEmpty() && drawn.intersects(area)) {
+                painter.drawImage(drawn.topLeft(), sprite(a));
+            }
+        }
     }
 
     const QImage& sprite(int a)

@@ -534,7 +534,7 @@ int pixels_unlike_from_scratch(WindowDriver& driver)
 TEST(Canvas, FramesDrawnThroughTheStaticLayerAreTheFramesDrawnFromScratch)
 {
     WindowDriver driver;
-    Canvas* canvas = driver.control<Canvas>("canvas");
+    auto* canvas = driver.control<Canvas>("canvas");
     int rendersBefore = 0;
     auto frames_then_compare = [&](const char* after, bool layerChanged) {
         driver.next_frame();
