@@ -12,15 +12,6 @@ QColor to_qcolor(Rgb rgb)
     return {rgb.r, rgb.g, rgb.b};
 }
 
-bool same_picture(const ShapeRecord& a, const ShapeRecord& b)
-{
-    if (!a.visible && !b.visible) {
-        return true;
-    }
-    return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height &&
-           a.visible == b.visible && a.backColor == b.backColor && a.opaque == b.opaque &&
-           a.borderColor == b.borderColor && a.borderWidth == b.borderWidth;
-}
 
 namespace {
 

@@ -105,8 +105,17 @@ class LayeredScene {
     int m_renders = 0;
 };
 
-/// Whether two records paint the same pixels: hidden ones always do.
-bool same_picture(const ShapeRecord& a, const ShapeRecord& b);
+/// Whether two records paint the same pixels: hidden ones always do. Inline: the canvas asks it of every
+/// body after every frame.
+inline bool same_picture(const ShapeRecord& a, const ShapeRecord& b)
+{
+    if (!a.visible && !b.visible) {
+        return true;
+    }
+    return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height &&
+           a.visible == b.visible && a.backColor == b.backColor && a.opaque == b.opaque &&
+           a.borderColor == b.borderColor && a.borderWidth == b.borderWidth;
+}
 
 /// The widget pixels that painting a body's shape may touch, or an empty rectangle when it is not
 /// drawn (hidden, non-finite, outside the area). A canvas repaints old and new extents of what moved.

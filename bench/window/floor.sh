@@ -79,4 +79,4 @@ for load in "${loads[@]}"; do
   printf '| %-8s | %-9s | %-11s | %-12s | %-19s | %-24s |\n' "$load" "$program%" "$full%" "$tiles%" "$ratio" "$passes"
 done
 echo "physics of 360 x 35 paced at 40 Hz without a window: $(median "$work"/paced-*.passes) ms a frame"
-echo "(passes: the program's include the canvas's bookkeeping after them; thread CPU, medians of medians)"
+echo "(passes: the program's include the canvas's bookkeeping after them; wall time on pinned CPUs, medians of medians)"

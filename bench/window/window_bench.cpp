@@ -129,17 +129,17 @@ class PaintTimer final : public QObject {
     bool m_inside = false;
 };
 
-/// The system clock, noting the thread's CPU time at each reading: the frame loop reads it once as a
-/// frame begins, just before the passes, so the CPU from there to frameBegan is the frame's passes and
-/// the canvas's bookkeeping after them.
+/// The system clock, noting the time of each reading: the frame loop reads it once as a frame begins,
+/// just before the passes, so the time from there to frameBegan is the frame's passes and the canvas's
+/// bookkeeping after them.
 class TimingClock final : public platform::Clock {
   public:
     int32_t tick_count() override
     {
-        lastReadCpu = bench_loads::thread_cpu_seconds();
+        lastReadAt = bench_loads::monotonic_seconds();
         return m_system.tick_count();
     }
-    double lastReadCpu = 0;
+    double lastReadAt = 0;
 
   private:
     platform::SystemClock m_system;
@@ -205,10 +205,10 @@ int main(int argc, char** argv)
     canvas->installEventFilter(&paints);
 
     std::vector<Clock::time_point> frameStarts;
-    std::vector<double> frameCpu;  ///< ms of the passes and the canvas's bookkeeping, per frame
+    std::vector<double> frameTimes;  ///< ms of the passes and the canvas's bookkeeping, per frame
     QObject::connect(&window, &MainWindow::frameBegan, [&] {
         if (window.world().simulating) {
-            frameCpu.push_back((bench_loads::thread_cpu_seconds() - clock.lastReadCpu) * 1000);
+            frameTimes.push_back((bench_loads::monotonic_seconds() - clock.lastReadAt) * 1000);
             frameStarts.push_back(Clock::now());
         }
     });
@@ -228,7 +228,7 @@ int main(int argc, char** argv)
     auto measure = [&] {
         paints.recording = true;
         frameStarts.clear();
-        frameCpu.clear();
+        frameTimes.clear();
         cpuAtStart = cpu_seconds();
         wallAtStart = Clock::now();
         QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, &window, [&] {
@@ -271,7 +271,7 @@ int main(int argc, char** argv)
             window.showMinimized();
         }
         // The first frame of the scenario places every asteroid: keep that picture for the image paints.
-        QTimer::singleShot(60, &window, [&] {
+        QTimer::singleShot(load != nullptr ? load->settleMs : 60, &window, [&] {
             *snapshot = window.shapes();
             snapshotScale = window.scale();
             if (whenUnexposed) {
@@ -311,9 +311,9 @@ int main(int argc, char** argv)
                     quantile(intervals, 0.5), quantile(intervals, 0.99),
                     intervals.empty() ? 0.0 : *std::max_element(intervals.begin(), intervals.end()));
         std::printf(
-            "passes and canvas bookkeeping per frame in the window: median %.3f ms (thread CPU) over %zu "
+            "passes and canvas bookkeeping per frame in the window: median %.3f ms (wall) over %zu "
             "frames\n",
-            quantile(frameCpu, 0.5), frameCpu.size());
+            quantile(frameTimes, 0.5), frameTimes.size());
         // Only what changed is repainted: busy while many asteroids fly, idle once most are captured.
         std::vector<double> firstSecond;
         for (size_t i = 0; i < paints.at.size(); ++i) {

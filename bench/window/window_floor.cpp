@@ -329,9 +329,9 @@ int paced(World& world, double seconds, int intervalMs)
     clock_gettime(CLOCK_MONOTONIC, &next);
     const int frames = static_cast<int>(seconds * 1000 / intervalMs);
     for (int f = 0; f < frames; ++f) {
-        const double before = bench_loads::thread_cpu_seconds();
+        const double before = bench_loads::monotonic_seconds();
         run_frame(world.scene.world, world.scene.shapes, RespawnRule{});
-        took.push_back((bench_loads::thread_cpu_seconds() - before) * 1000);
+        took.push_back((bench_loads::monotonic_seconds() - before) * 1000);
         next.tv_nsec += static_cast<long>(intervalMs) * 1000000;
         if (next.tv_nsec >= 1000000000) {
             next.tv_nsec -= 1000000000;
@@ -340,7 +340,7 @@ int paced(World& world, double seconds, int intervalMs)
         clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
     }
     std::printf(
-        "passes per frame, a frame every %d ms without a window: median %.3f ms (thread CPU) over %d "
+        "passes per frame, a frame every %d ms without a window: median %.3f ms (wall) over %d "
         "frames\n",
         intervalMs, median(took), frames);
     return 0;
@@ -392,10 +392,10 @@ int main(int argc, char** argv)
         if (!world.scene.world.simulating) {
             return;
         }
-        const double before = bench_loads::thread_cpu_seconds();
+        const double before = bench_loads::monotonic_seconds();
         run_frame(world.scene.world, world.scene.shapes, RespawnRule{});
         if (measuring) {
-            passes.push_back((bench_loads::thread_cpu_seconds() - before) * 1000);
+            passes.push_back((bench_loads::monotonic_seconds() - before) * 1000);
         }
         field.frame();
     });
@@ -419,7 +419,7 @@ int main(int argc, char** argv)
         if (load->restartMs > 0) {
             restart.start();
         }
-        QTimer::singleShot(60, &field, [&] {
+        QTimer::singleShot(load->settleMs, &field, [&] {
             measuring = true;
             cpuAtStart = bench_loads::process_cpu_seconds();
             QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, &field,
@@ -435,7 +435,7 @@ int main(int argc, char** argv)
     const double cpu = bench_loads::process_cpu_seconds() - cpuAtStart;
     std::printf("floor (%s repaint), load %s\n", tiles ? "tiles" : "full", load->name);
     std::printf("process CPU over %.1f s: %.2f%% of one core\n", seconds, 100 * cpu / seconds);
-    std::printf("passes per frame in the window: median %.3f ms (thread CPU) over %zu frames\n",
-                median(passes), passes.size());
+    std::printf("passes per frame in the window: median %.3f ms (wall) over %zu frames\n", median(passes),
+                passes.size());
     return 0;
 }
