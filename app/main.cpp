@@ -2,6 +2,7 @@
 #include "platform/wayland_decorations.h"
 #include "ui/close_on_signal.h"
 #include "ui/default_font.h"
+#include "ui/key_input.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
@@ -22,7 +23,8 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.attrazione.attrazione"));
 
     platform::SystemClock clock;
-    MainWindow window(clock);
+    KeyInput keys;  // from here on hears the arrows, through the X server on X11
+    MainWindow window(clock, keys);
     new CloseOnSignal(window);  // owned by the window
     window.on_load();
     return 0;

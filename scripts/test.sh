@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors and runs every test: the whole suite in the
-# debug build, again under address and undefined-behaviour sanitizers and again in the release build
-# (RelWithDebInfo, -O2: what ships); then clang-tidy, a short soak and a short fuzz run; then the
+# debug build (with a short soak), again under address and undefined-behaviour sanitizers and again in
+# the release build (RelWithDebInfo, -O2: what ships); then clang-tidy and a short fuzz run; then the
 # package made from that release build: validated, checked by lintian, installed and started under
 # Xvfb; last, the package made again from a clone in another folder, which must be the same bytes.
 set -euo pipefail
@@ -13,7 +13,9 @@ began=$(date +%s)
 for preset in debug asan release; do
   echo "== $preset"
   options=(-DATTRAZIONE_WERROR=ON -DATTRAZIONE_BUILD_TESTS=ON)
-  # The release build makes the package; the benchmarks run from their own build.
+  # The debug build also builds the benchmarks and runs the soak, shortened (ctest label bench); the
+  # release build makes the package, and the benchmarks run from their own build.
+  [ "$preset" = debug ] && options+=(-DATTRAZIONE_BUILD_BENCH=ON)
   [ "$preset" = release ] && options+=(-DATTRAZIONE_BUILD_BENCH=OFF)
   cmake --preset "$preset" "${options[@]}" >/dev/null
   cmake --build --preset "$preset" -j"$jobs"
@@ -22,9 +24,6 @@ done
 
 echo "== clang-tidy"
 scripts/tidy.sh build/debug
-
-echo "== soak, shortened"
-build/debug/bench/soak/soak 5000 1000
 
 echo "== fuzz the options, 60 s"
 tests/fuzz/run.sh 60

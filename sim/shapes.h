@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
-
 #include "sim/world_state.h"
+
+#include <cstdint>
 
 struct Rgb {
     uint8_t r = 0;
@@ -35,7 +35,7 @@ struct ShapeRecord {
 struct ShapePools {
     ShapeRecord star[STAR_SHAPES + 1];
     ShapeRecord asteroid[ASTEROID_SHAPES + 1];
-    ShapeRecord bordo;
+    ShapeRecord bordo;  ///< "border": the universe's outline
 };
 
 /// The shapes as the window lays them out: stars 25 x 25 yellow on orange, asteroids 10 x 10 red

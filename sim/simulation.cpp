@@ -1,10 +1,10 @@
 #include "sim/simulation.h"
 
+#include "platform/text_number.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
-
-#include "platform/text_number.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <cstdint>
-
 #include "platform/random.h"
 #include "sim/options.h"
 #include "sim/shapes.h"
 #include "sim/world_state.h"
+
+#include <cstdint>
 
 /// What `rigenerazione` needs beyond the state: the "Rinascita asteroidi " box (laid out disabled and
 /// clear, so by default the respawn does nothing), the minimum speed of the running scenario and the
@@ -16,7 +16,8 @@ struct RespawnRule {
     platform::RandomSource* random = nullptr;
 };
 
-/// Hides every star and asteroid shape, as the window does once when it opens.
+/// Hides every star shape and asteroid shapes 1..359, as the window does once when it opens; the loop has
+/// always stopped one short, so shape 360 keeps whatever it was (laid out hidden).
 void hide_bodies(ShapePools& shapes);
 
 /// A new random scenario from checked options: resets the view offsets, places the border, records

@@ -1,9 +1,9 @@
 #include "sim/view.h"
 
+#include "sim/simulation.h"
+
 #include <algorithm>
 #include <cstdint>
-
-#include "sim/simulation.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include "ui/accessibility.h"
 #include "ui/canvas.h"
 #include "ui/fixed_size_keeper.h"
-#include "ui/key_input.h"
 #include "ui/push_button.h"
 #include "ui/wrapping_check_box.h"
 
@@ -48,6 +47,12 @@ QLabel* make_label(const char* name, const char* text, QRect box, QWidget* paren
     return label;
 }
 
+/// The panel's text field for `field`, found by its object name from the options table.
+QLineEdit* text_field(const QWidget& panel, OptionField field)
+{
+    return panel.findChild<QLineEdit*>(QLatin1String(option_field(field).name), Qt::FindDirectChildrenOnly);
+}
+
 PushButton* make_button(const char* name, const char* text, QRect box, QWidget* parent)
 {
     auto* button = new PushButton(QString::fromUtf8(text), parent);
@@ -61,18 +66,17 @@ PushButton* make_button(const char* name, const char* text, QRect box, QWidget* 
 
 }  // namespace
 
-MainWindow::MainWindow(platform::Clock& clock, QWidget* parent)
+MainWindow::MainWindow(platform::Clock& clock, platform::KeyState& keys, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      m_clock(clock)
+      m_clock(clock),
+      m_keys(keys)
 {
     install_accessible_interfaces();
     setWindowTitle(caption());
     setFixedSize(CLIENT_WIDTH, CLIENT_HEIGHT);
     lay_out_controls();
     set_tab_order();
-
-    m_keys = new KeyInput(this);
 
     m_tastiera = new QTimer(this);
     m_tastiera->setObjectName(QStringLiteral("tastiera"));
@@ -112,20 +116,23 @@ void MainWindow::lay_out_controls()
     m_frame1->setGeometry(856, 0, 145, 273);
     m_frame1->setAutoFillBackground(true);
 
-    // Each label is its field's buddy, so assistive technology names the field by the label's text
-    // rather than by the frame's title; the limits beside two of them are their descriptions.
-    m_text1 = make_field("Text1", "300", {56, 24, 25, 19}, m_frame1);
-    make_label("Label1", "Quanti asteroidi", {8, 24, 49, 25}, m_frame1)->setBuddy(m_text1);
+    // Name, label and starting text from the options table. Each label is its field's buddy, so
+    // assistive technology names the field by the label's text rather than by the frame's title; the
+    // limits beside two of them are their descriptions.
+    const OptionTexts defaults;
+    const auto add_field = [&](OptionField id, QRect box, const char* labelName, QRect labelBox) {
+        const OptionFieldInfo& info = option_field(id);
+        QLineEdit* field = make_field(info.name, (defaults.*info.text).c_str(), box, m_frame1);
+        make_label(labelName, info.label, labelBox, m_frame1)->setBuddy(field);
+        return field;
+    };
+    m_text1 = add_field(OptionField::Text1, {56, 24, 25, 19}, "Label1", {8, 24, 49, 25});
     m_label4 = make_label("Label4", "max 350", {88, 24, 49, 17}, m_frame1);
-    m_text2 = make_field("Text2", "3000", {88, 56, 49, 19}, m_frame1);
-    make_label("Label2", "Gravita' stelle", {8, 56, 81, 25}, m_frame1)->setBuddy(m_text2);
-    m_text3 = make_field("Text3", "1", {56, 88, 25, 19}, m_frame1);
-    make_label("Label3", "N\u00B0 stelle", {8, 88, 81, 25}, m_frame1)->setBuddy(m_text3);
+    m_text2 = add_field(OptionField::Text2, {88, 56, 49, 19}, "Label2", {8, 56, 81, 25});
+    m_text3 = add_field(OptionField::Text3, {56, 88, 25, 19}, "Label3", {8, 88, 81, 25});
     m_label7 = make_label("Label7", "max 30", {88, 88, 49, 17}, m_frame1);
-    m_text4 = make_field("Text4", "3", {88, 120, 25, 19}, m_frame1);
-    make_label("Label5", "Velocita' minima asteroidi", {8, 120, 81, 25}, m_frame1)->setBuddy(m_text4);
-    m_text5 = make_field("Text5", "1", {88, 160, 25, 19}, m_frame1);
-    make_label("Label6", "Grandezza universo", {8, 160, 73, 25}, m_frame1)->setBuddy(m_text5);
+    m_text4 = add_field(OptionField::Text4, {88, 120, 25, 19}, "Label5", {8, 120, 81, 25});
+    m_text5 = add_field(OptionField::Text5, {88, 160, 25, 19}, "Label6", {8, 160, 73, 25});
     m_text1->setAccessibleDescription(resting_description(m_text1));
     m_text3->setAccessibleDescription(resting_description(m_text3));
 
@@ -282,9 +289,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::on_cmdOrbit_clicked()
 {
-    const OptionTexts texts{m_text1->text().toStdString(), m_text2->text().toStdString(),
-                            m_text3->text().toStdString(), m_text4->text().toStdString(),
-                            m_text5->text().toStdString(), m_check2->isChecked()};
+    OptionTexts texts;
+    for (const OptionFieldInfo& info : OPTION_FIELDS) {
+        texts.*info.text = text_field(*m_frame1, info.field)->text().toStdString();
+    }
+    texts.proportional = m_check2->isChecked();
     const auto checked = validate_options(texts);
     if (const auto* error = std::get_if<OptionError>(&checked)) {
         show_option_error(*error);
@@ -305,24 +314,7 @@ void MainWindow::on_cmdOrbit_clicked()
 
 void MainWindow::show_option_error(const OptionError& error)
 {
-    QLineEdit* field = nullptr;
-    switch (error.field) {
-        case OptionField::Text1:
-            field = m_text1;
-            break;
-        case OptionField::Text2:
-            field = m_text2;
-            break;
-        case OptionField::Text3:
-            field = m_text3;
-            break;
-        case OptionField::Text4:
-            field = m_text4;
-            break;
-        case OptionField::Text5:
-            field = m_text5;
-            break;
-    }
+    QLineEdit* field = text_field(*m_frame1, error.field);
     clear_option_error();
     // Beside the panel, level with the field; never a modal box, which would stop the frame loop.
     constexpr int width = 240;
@@ -415,10 +407,10 @@ void MainWindow::on_tastiera_timeout()
     // rewrites its description at most once a second.
     m_canvas->describe(m_clock.tick_count(), -m_zoomLevel);
     PanKeys keys;
-    keys.right = m_keys->query(platform::VK_RIGHT) != 0;
-    keys.left = m_keys->query(platform::VK_LEFT) != 0;
-    keys.down = m_keys->query(platform::VK_DOWN) != 0;
-    keys.up = m_keys->query(platform::VK_UP) != 0;
+    keys.right = m_keys.query(platform::VK_RIGHT) != 0;
+    keys.left = m_keys.query(platform::VK_LEFT) != 0;
+    keys.down = m_keys.query(platform::VK_DOWN) != 0;
+    keys.up = m_keys.query(platform::VK_UP) != 0;
     if (keys.right || keys.left || keys.down || keys.up) {
         pan_tick(m_world, m_shapes, keys);
         m_canvas->refresh();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "platform/key_state.h"
 #include "platform/random.h"
 #include "sim/options.h"
 #include "sim/shapes.h"
@@ -14,7 +15,6 @@
 
 class AlertLabel;
 class Canvas;
-class KeyInput;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -24,6 +24,10 @@ class QTimer;
 
 /// The program's one window. It owns the world and the shape records for the whole run; the frame loop
 /// runs inside on_load() and every handler runs between two frames, inside its event dispatch.
+///
+/// The controls keep the names of the original form (Text1, Command2, tastiera...), as object names
+/// too, since the tests and scripts find them by those: each member says its label and role. Italian
+/// names: tastiera = keyboard, bordo = border, opz = options, cmdOrbit = the start button.
 class MainWindow final : public QWidget {
     Q_OBJECT
   public:
@@ -31,7 +35,9 @@ class MainWindow final : public QWidget {
     /// precision, far from zero and from infinity.
     static constexpr int MAX_ZOOM_STEPS = 10;
 
-    explicit MainWindow(platform::Clock& clock, QWidget* parent = nullptr);
+    /// The clock and the key state come from outside, so a test can drive both: the program hands in
+    /// the system clock and a KeyInput, both living as long as the window.
+    MainWindow(platform::Clock& clock, platform::KeyState& keys, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     /// The whole caption: our title and the line the window has always carried.
@@ -64,12 +70,12 @@ class MainWindow final : public QWidget {
     void set_tab_order();
     void centre_on_screen();
 
-    void on_cmdOrbit_clicked();
-    void on_opz_clicked();
-    void on_Command3_clicked();
-    void on_Command1_clicked();
-    void on_Command2_clicked();
-    void on_tastiera_timeout();
+    void on_cmdOrbit_clicked();  ///< "INIZIO": checks the options and starts a scenario
+    void on_opz_clicked();       ///< "OPZIONI": shows the panel again
+    void on_Command3_clicked();  ///< "Chiudi Opzioni": hides the panel
+    void on_Command1_clicked();  ///< "Zoom -": halves the picture
+    void on_Command2_clicked();  ///< "Zoom +": doubles the picture
+    void on_tastiera_timeout();  ///< the pan tick: the arrows held move the view
 
     void run_due_frame();
     void dispatch_events();
@@ -83,35 +89,35 @@ class MainWindow final : public QWidget {
     void update_zoom_buttons();
 
     platform::Clock& m_clock;
+    platform::KeyState& m_keys;  ///< the arrow keys' state, read by the pan tick
     platform::Pcg32Random m_random;
     WorldState m_world{};
     ShapePools m_shapes = laid_out_shapes();
     LogicalScale m_scale;
     double m_minSpeed = 0;  ///< of the running scenario, for the respawn
-    int m_zoomLevel =
-        0;  ///< "Zoom -" clicks minus "Zoom +" clicks: the logical size is 2^level times the start's
+    /// "Zoom -" clicks minus "Zoom +" clicks: the logical size is 2^level times the start's.
+    int m_zoomLevel = 0;
 
-    KeyInput* m_keys;
-    Canvas* m_canvas;
-    QGroupBox* m_frame1;
-    QLineEdit* m_text1;
-    QLineEdit* m_text2;
-    QLineEdit* m_text3;
-    QLineEdit* m_text4;
-    QLineEdit* m_text5;
-    QCheckBox* m_check1;
-    QCheckBox* m_check2;
-    QLabel* m_label4;  ///< "max 350", beside Text1
-    QLabel* m_label7;  ///< "max 30", beside Text3
-    PushButton* m_cmdOrbit;
-    PushButton* m_command3;
-    PushButton* m_opz;
-    PushButton* m_command1;
-    PushButton* m_command2;
-    AlertLabel* m_optionError;
+    Canvas* m_canvas;                   ///< the picture ("Universo" to screen readers), beneath every control
+    QGroupBox* m_frame1;                ///< the options panel, "Opzioni"
+    QLineEdit* m_text1;                 ///< "Quanti asteroidi": how many asteroids
+    QLineEdit* m_text2;                 ///< "Gravita' stelle": the stars' strength
+    QLineEdit* m_text3;                 ///< "N° stelle": how many stars
+    QLineEdit* m_text4;                 ///< "Velocita' minima asteroidi": the lowest starting speed
+    QLineEdit* m_text5;                 ///< "Grandezza universo": the universe's size factor
+    QCheckBox* m_check1;                ///< "Rinascita asteroidi ": the respawn, always disabled and clear
+    QCheckBox* m_check2;                ///< "Gravita' proporzianale...": strength grows with the diameter
+    QLabel* m_label4;                   ///< "max 350", beside Text1, its description
+    QLabel* m_label7;                   ///< "max 30", beside Text3, its description
+    PushButton* m_cmdOrbit;             ///< "INIZIO", under the panel: start
+    PushButton* m_command3;             ///< "Chiudi Opzioni", under the panel: close it
+    PushButton* m_opz;                  ///< "OPZIONI", while the panel is closed: open it
+    PushButton* m_command1;             ///< "Zoom -"
+    PushButton* m_command2;             ///< "Zoom +"
+    AlertLabel* m_optionError;          ///< the message beside the panel naming a refused option
     QLineEdit* m_errorField = nullptr;  ///< the field the standing message is about
-    QTimer* m_tastiera;
-    QTimer* m_frameDue;        ///< wakes the dispatch when the next frame is due
-    int32_t m_frameDueAt = 0;  ///< the tick m_frameDue was armed for
+    QTimer* m_tastiera;                 ///< the 50 ms pan tick ("keyboard"), running from the start
+    QTimer* m_frameDue;                 ///< wakes the dispatch when the next frame is due
+    int32_t m_frameDueAt = 0;           ///< the tick m_frameDue was armed for
     bool m_centredWithFrame = false;
 };

@@ -1,15 +1,15 @@
 // Cost of one frame of the simulation core against the bare cost of the maths it cannot avoid.
 
+#include "platform/random.h"
+#include "sim/simulation.h"
+#include "tests/support/scene.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <numbers>
 #include <vector>
-
-#include "platform/random.h"
-#include "sim/simulation.h"
-#include "tests/support/scene.h"
 
 namespace {
 

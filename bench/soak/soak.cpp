@@ -4,15 +4,6 @@
 // Exits 1 when a non-finite value shows up or peak memory grows after the first scenario: by then every
 // path has run once (starts, frames, pan ticks, zooms), so later growth would be a leak, not a first use.
 
-#include <algorithm>
-#include <chrono>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <string>
-#include <type_traits>
-
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "sim/options.h"
@@ -20,6 +11,14 @@
 #include "sim/simulation.h"
 #include "sim/view.h"
 #include "sim/world_state.h"
+#include "tests/support/finite.h"
+#include "tests/support/process_stats.h"
+#include "tests/support/scene.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -28,59 +27,17 @@ constexpr long ZOOM_EVERY = 1000;  // frames between two zoom clicks
 constexpr long CHECK_EVERY = 100;  // frames between two scans for non-finite values
 constexpr long ALLOWED_GROWTH_KIB = 64;
 
-template <typename Table>
-long count_non_finite(const Table& table)
-{
-    long count = 0;
-    for (const auto value : table) {
-        count += std::isfinite(value) ? 0 : 1;
-    }
-    return count;
-}
-
-long count_non_finite(const ShapeRecord& shape)
-{
-    const float values[] = {shape.left, shape.top, shape.width, shape.height};
-    return count_non_finite(values);
-}
-
 /// Every floating-point table and scalar of the state, every shape record and the logical scale, all
 /// slots included: a value that ever goes bad stays in its slot until the next start.
-long count_non_finite(const WorldState& world, const ShapePools& shapes, const LogicalScale& scale)
+long count_non_finite(const fixtures::Scene& scene)
 {
-    long count = 0;
-    for_each_field(world, [&count](const char* /*name*/, const auto& field) {
-        using Field = std::remove_cvref_t<decltype(field)>;
-        if constexpr (std::is_floating_point_v<std::remove_extent_t<Field>>) {
-            if constexpr (std::is_array_v<Field>) {
-                count += count_non_finite(field);
-            } else {
-                count += std::isfinite(field) ? 0 : 1;
-            }
-        }
-    });
-    for (const ShapeRecord& star : shapes.star) {
-        count += count_non_finite(star);
-    }
-    for (const ShapeRecord& asteroid : shapes.asteroid) {
-        count += count_non_finite(asteroid);
-    }
-    count += count_non_finite(shapes.bordo);
-    const float logical[] = {scale.width, scale.height};
-    return count + count_non_finite(logical);
+    return static_cast<long>(fixtures::non_finite_values(scene.world, &scene.shapes, &scene.scale).size());
 }
 
 /// The process's peak resident set (VmHWM), in KiB; -1 where /proc is not there.
 long peak_rss_kib()
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-        }
-    }
-    return -1;
+    return fixtures::proc_kib("/proc/self/status", "VmHWM:");
 }
 
 long argument(int argc, char** argv, int index, long fallback)
@@ -140,18 +97,18 @@ int main(int argc, char** argv)
     options.asteroidCount = ASTEROID_SHAPES;
     options.starCount = STAR_SHAPES;
 
-    static WorldState world{};
-    ShapePools shapes = laid_out_shapes();
-    LogicalScale scale;
+    // The window just opened, as the tests start from; static, as the window's world is no stack's.
+    static fixtures::Scene scene = fixtures::fresh_scene();
+    WorldState& world = scene.world;
+    ShapePools& shapes = scene.shapes;
+    LogicalScale& scale = scene.scale;
     platform::Pcg32Random random;
     platform::ManualClock clock;
     const RespawnRule respawn;
-    hide_bodies(shapes);
-    world.running = true;
 
     // A first scan before any frame also brings every page of the tables in, so the peak after the
     // first frame already counts all the memory the run will ever touch.
-    long nonFinite = count_non_finite(world, shapes, scale);
+    long nonFinite = count_non_finite(scene);
     long checks = 1;
     long starts = 0;
     long panTicks = 0;
@@ -176,7 +133,7 @@ int main(int argc, char** argv)
         // Scan just before each new start too, so no scenario's last state goes unchecked.
         if (frame % CHECK_EVERY == CHECK_EVERY - 1 || (frame + 1) % framesPerStart == 0 ||
             frame + 1 == frames) {
-            nonFinite += count_non_finite(world, shapes, scale);
+            nonFinite += count_non_finite(scene);
             ++checks;
         }
         if (frame == 0) {

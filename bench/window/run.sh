@@ -21,7 +21,8 @@ if [ -f "$build/CMakeCache.txt" ]; then
 elif [ "$build" = build/release ]; then
   cmake --preset release -DATTRAZIONE_BUILD_TESTS=OFF -DATTRAZIONE_BUILD_BENCH=ON >/dev/null
 else
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DATTRAZIONE_BUILD_TESTS=OFF >/dev/null
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DATTRAZIONE_BUILD_TESTS=OFF \
+    -DATTRAZIONE_BUILD_BENCH=ON >/dev/null
 fi
 cmake --build "$build" -j4 --target window_bench attrazione >/dev/null
 bench=$build/bench/window/window_bench

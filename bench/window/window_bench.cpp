@@ -15,7 +15,9 @@
 #include "platform/clock.h"
 #include "platform/wayland_decorations.h"
 #include "sim/shapes.h"
+#include "tests/support/process_stats.h"
 #include "ui/default_font.h"
+#include "ui/key_input.h"
 #include "ui/main_window.h"
 #include "ui/scene_painter.h"
 
@@ -27,8 +29,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -36,41 +36,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double cpu_seconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-long peak_kib()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
+using fixtures::cpu_seconds;
 
 /// Proportional set size now, shared pages divided among the processes that map them; 0 if unknown.
 long pss_kib()
 {
-    std::ifstream rollup("/proc/self/smaps_rollup");
-    std::string line;
-    while (std::getline(rollup, line)) {
-        if (line.rfind("Pss:", 0) == 0) {
-            return std::atol(line.c_str() + 4);
-        }
-    }
-    return 0;
+    return std::max(0L, fixtures::proc_kib("/proc/self/smaps_rollup", "Pss:"));
 }
 
 long long realtime_ns()
@@ -199,7 +177,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     apply_default_font();
     TimingClock clock;
-    MainWindow window(clock);
+    KeyInput keys;
+    MainWindow window(clock, keys);
     PaintTimer paints;
     auto* canvas = window.findChild<QWidget*>(QStringLiteral("canvas"));
     canvas->installEventFilter(&paints);
@@ -232,7 +211,7 @@ int main(int argc, char** argv)
         cpuAtStart = cpu_seconds();
         wallAtStart = Clock::now();
         QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, &window, [&] {
-            peakAtEnd = peak_kib();
+            peakAtEnd = fixtures::max_rss_kib();
             pssAtEnd = pss_kib();
             exposedAtEnd = window.windowHandle()->isExposed();
             window.close();

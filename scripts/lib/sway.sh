@@ -1,5 +1,6 @@
 # Sourced by the scripts that run the program under a compositor that draws the title bars itself:
 # start_sway (and the sway_env it sets), screenshot_sway.
+source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
 # start_sway WORKDIR: starts sway headless with the CPU renderer, no input devices and no Xwayland, in
 # a private XDG_RUNTIME_DIR (WORKDIR/runtime-sway, mode 0700); the program's window floats, as on a
 # desktop. sway refuses to run as root: then it runs as nobody (WORKDIR is opened to it). Waits for
@@ -23,20 +24,13 @@ start_sway() {
     >"$work/sway.log" 2>&1 &
   sway_pid=$!
   # "${sway_env[@]}" COMMAND... runs COMMAND natively on this sway, with none of the user's Qt settings.
-  sway_env=(env -u DISPLAY -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS
-            -u QT_WAYLAND_DISABLE_WINDOWDECORATION -u QT_WAYLAND_CLIENT_BUFFER_INTEGRATION
-            -u QT_WAYLAND_DECORATION -u QT_WAYLAND_SHELL_INTEGRATION -u QT_QPA_PLATFORMTHEME
-            -u QT_STYLE_OVERRIDE XDG_RUNTIME_DIR="$SWAY_RUNTIME" QT_QPA_PLATFORM=wayland
-            XDG_SESSION_TYPE=wayland)
-  for _ in $(seq 200); do
-    SWAY_SOCKET=$(cd "$SWAY_RUNTIME" && ls wayland-[0-9] 2>/dev/null | head -n1 || true)
-    if [ -n "$SWAY_SOCKET" ] && [ -S "$SWAY_RUNTIME/$SWAY_SOCKET" ]; then
-      sway_env+=(WAYLAND_DISPLAY="$SWAY_SOCKET")
-      return 0
-    fi
-    kill -0 "$sway_pid" 2>/dev/null || break
-    sleep 0.05
-  done
+  sway_env=(env -u DISPLAY "${qt_user_settings_unset[@]}" XDG_RUNTIME_DIR="$SWAY_RUNTIME"
+            QT_QPA_PLATFORM=wayland XDG_SESSION_TYPE=wayland)
+  if wait_for_socket "$sway_pid" "$SWAY_RUNTIME" 'wayland-[0-9]'; then
+    SWAY_SOCKET=$socket
+    sway_env+=(WAYLAND_DISPLAY="$SWAY_SOCKET")
+    return 0
+  fi
   echo "sway did not start: $(tail -n 20 "$work/sway.log" 2>/dev/null)" >&2
   return 1
 }

@@ -1,5 +1,6 @@
 # Sourced by the scripts that run the program under a Wayland compositor of their own: start_weston
 # (and the wayland_env it sets), screenshot_weston, wait_for_client_area.
+source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
 # start_weston WORKDIR [WIDTHxHEIGHT] [SCALE]: starts Debian's weston on its headless backend with the
 # CPU renderer, a private XDG_RUNTIME_DIR (WORKDIR/runtime, mode 0700) and socket, and the debug
 # protocol that weston-screenshooter needs; waits for the socket; sets weston_pid, WESTON_RUNTIME,
@@ -21,16 +22,10 @@ start_weston() {
   weston_pid=$!
   # "${wayland_env[@]}" COMMAND... runs COMMAND natively on this weston and on nothing else: no X
   # server to fall back to, none of the user's Qt settings.
-  wayland_env=(env -u DISPLAY -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS
-               -u QT_WAYLAND_DISABLE_WINDOWDECORATION -u QT_WAYLAND_CLIENT_BUFFER_INTEGRATION
-               -u QT_WAYLAND_DECORATION -u QT_QPA_PLATFORMTHEME -u QT_STYLE_OVERRIDE
+  wayland_env=(env -u DISPLAY "${qt_user_settings_unset[@]}"
                XDG_RUNTIME_DIR="$WESTON_RUNTIME" WAYLAND_DISPLAY="$WESTON_SOCKET" QT_QPA_PLATFORM=wayland
                XDG_SESSION_TYPE=wayland)
-  for _ in $(seq 200); do
-    [ -S "$WESTON_RUNTIME/$WESTON_SOCKET" ] && return 0
-    kill -0 "$weston_pid" 2>/dev/null || break
-    sleep 0.05
-  done
+  wait_for_socket "$weston_pid" "$WESTON_RUNTIME" "$WESTON_SOCKET" && return 0
   echo "weston did not start: $(cat "$work/weston.log" 2>/dev/null)" >&2
   return 1
 }

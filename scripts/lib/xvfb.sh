@@ -1,5 +1,6 @@
 # Sourced by the scripts that run the program under an X server of their own: start_xvfb,
 # wait_for_window, window_geometry, close_window, poll_until; the program's caption.
+source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
 
 # The program's window title, in full.
 caption='Attrazione >>>>>> Versione  4 - USA LE FRECCIE DIREZIONALI PER MUOVERE LA VISUALE ;) ORA CON ZOOM !!!'
@@ -8,9 +9,7 @@ caption='Attrazione >>>>>> Versione  4 - USA LE FRECCIE DIREZIONALI PER MUOVERE 
 # the caller's environment says (an inherited QT_QPA_PLATFORM=offscreen shows no window at all).
 qt_on_x11() {
   export QT_QPA_PLATFORM=xcb
-  unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR \
-        QT_ENABLE_HIGHDPI_SCALING QT_SCALE_FACTOR_ROUNDING_POLICY QT_FONT_DPI QT_USE_PHYSICAL_DPI \
-        QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE
+  unset WAYLAND_DISPLAY "${qt_user_settings[@]}"
 }
 
 # start_xvfb WORKDIR [WIDTHxHEIGHT]: starts Xvfb on a free display (it writes the number once it

@@ -1,4 +1,8 @@
 #include "sim/simulation.h"
+#include "tests/support/finite.h"
+#include "tests/support/scene.h"
+#include "tests/support/scripted_random.h"
+#include "tests/support/state_hash.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +12,7 @@
 #include <limits>
 #include <numbers>
 #include <string>
-#include <type_traits>
 #include <vector>
-
-#include "tests/support/scene.h"
-#include "tests/support/scripted_random.h"
-#include "tests/support/state_hash.h"
 
 namespace {
 
@@ -180,22 +179,8 @@ int overflow_or_nan_raised(const std::function<void()>& pass)
 /// The first number of the state that is NaN or infinite, by field name; empty when all are finite.
 std::string first_non_finite(const WorldState& world)
 {
-    std::string found;
-    for_each_field(world, [&found](const char* name, const auto& field) {
-        using Field = std::remove_cvref_t<decltype(field)>;
-        if constexpr (std::is_floating_point_v<std::remove_extent_t<Field>>) {
-            if constexpr (std::is_array_v<Field>) {
-                for (const auto value : field) {
-                    if (!std::isfinite(value) && found.empty()) {
-                        found = name;
-                    }
-                }
-            } else if (!std::isfinite(field) && found.empty()) {
-                found = name;
-            }
-        }
-    });
-    return found;
+    const std::vector<std::string> found = fixtures::non_finite_values(world);
+    return found.empty() ? std::string() : found.front();
 }
 
 TEST(CalcolaAttrazione, PullTooStrongForSinglePrecisionCountsAsNone)

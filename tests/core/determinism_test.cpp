@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
-#include <cstdint>
-
 #include "platform/random.h"
 #include "tests/support/scene.h"
 #include "tests/support/state_hash.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
 
 namespace {
 

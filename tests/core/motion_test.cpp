@@ -1,12 +1,11 @@
 #include "sim/simulation.h"
+#include "tests/support/scene.h"
+#include "tests/support/state_hash.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
-
-#include "tests/support/scene.h"
-#include "tests/support/state_hash.h"
 
 namespace {
 

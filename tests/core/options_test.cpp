@@ -1,5 +1,10 @@
 #include "sim/options.h"
 
+#include "sim/simulation.h"
+#include "tests/support/scene.h"
+#include "tests/support/scripted_random.h"
+#include "tests/support/state_hash.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,28 +12,11 @@
 #include <string>
 #include <variant>
 
-#include "sim/simulation.h"
-#include "tests/support/scene.h"
-#include "tests/support/scripted_random.h"
-#include "tests/support/state_hash.h"
-
 namespace {
 
 const char* label(OptionField field)
 {
-    switch (field) {
-        case OptionField::Text1:
-            return "Quanti asteroidi";
-        case OptionField::Text2:
-            return "Gravita' stelle";
-        case OptionField::Text3:
-            return "N\u00B0 stelle";
-        case OptionField::Text4:
-            return "Velocita' minima asteroidi";
-        case OptionField::Text5:
-            return "Grandezza universo";
-    }
-    return "";
+    return option_field(field).label;
 }
 
 struct TextCase {
@@ -40,23 +28,7 @@ struct TextCase {
 void set_text(OptionTexts& texts, const TextCase& c)
 {
     texts.proportional = c.proportional;
-    switch (c.field) {
-        case OptionField::Text1:
-            texts.asteroids = c.text;
-            break;
-        case OptionField::Text2:
-            texts.strength = c.text;
-            break;
-        case OptionField::Text3:
-            texts.stars = c.text;
-            break;
-        case OptionField::Text4:
-            texts.minSpeed = c.text;
-            break;
-        case OptionField::Text5:
-            texts.universe = c.text;
-            break;
-    }
+    texts.*option_field(c.field).text = c.text;
 }
 
 void PrintTo(const TextCase& c, std::ostream* out);
@@ -143,8 +115,7 @@ TEST(ValidateOptions, ReadsRoundedValues)
 
 std::string case_name(const ::testing::TestParamInfo<TextCase>& info)
 {
-    const char* const names[] = {"Text1", "Text2", "Text3", "Text4", "Text5"};
-    return std::string(names[static_cast<int>(info.param.field)]) + "_" + std::to_string(info.index);
+    return std::string(option_field(info.param.field).name) + "_" + std::to_string(info.index);
 }
 
 class Rejection : public ::testing::TestWithParam<TextCase> {};
@@ -220,6 +191,39 @@ TEST(ValidateOptions, ReportsTheFirstBadFieldInReadingOrder)
         texts.*step.mend = "1";
     }
     EXPECT_TRUE(std::holds_alternative<Options>(validate_options(texts)));
+}
+
+// The messages word for word, as the window shows them: the label in guillemets, then what to enter.
+TEST(ValidateOptions, MessagesAreTheWindowsTexts)
+{
+    struct Case {
+        TextCase bad;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{OptionField::Text1, "361", true},
+         "\u00ABQuanti asteroidi\u00BB: inserire un numero intero da 0 a 360."},
+        {{OptionField::Text2, "16550", true},
+         "\u00ABGravita' stelle\u00BB: con la gravita' proporzionale alla massa inserire un numero da -16549 "
+         "a "
+         "16549."},
+        {{OptionField::Text2, "32768", false},
+         "\u00ABGravita' stelle\u00BB: inserire un numero intero da -32768 a 32767."},
+        {{OptionField::Text3, "36", true},
+         "\u00ABN\u00B0 stelle\u00BB: inserire un numero intero da 0 a 35."},
+        {{OptionField::Text4, "veloce", true},
+         "\u00ABVelocita' minima asteroidi\u00BB: inserire un numero da -100000 a 100000, per esempio 3 o "
+         "2,5."},
+        {{OptionField::Text5, "33", true},
+         "\u00ABGrandezza universo\u00BB: inserire un numero intero da -32 a 32."},
+    };
+    for (const Case& c : cases) {
+        OptionTexts texts;
+        set_text(texts, c.bad);
+        const auto checked = validate_options(texts);
+        ASSERT_TRUE(std::holds_alternative<OptionError>(checked)) << describe(c.bad);
+        EXPECT_EQ(std::get<OptionError>(checked).message, c.message) << describe(c.bad);
+    }
 }
 
 TEST(ValidateOptions, StrengthLimitDependsOnTheCheckBox)

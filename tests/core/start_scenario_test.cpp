@@ -1,4 +1,9 @@
+#include "platform/clock.h"
 #include "sim/simulation.h"
+#include "sim/view.h"
+#include "tests/support/scene.h"
+#include "tests/support/scripted_random.h"
+#include "tests/support/state_hash.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +12,6 @@
 #include <limits>
 #include <set>
 #include <vector>
-
-#include "platform/clock.h"
-#include "sim/view.h"
-#include "tests/support/scene.h"
-#include "tests/support/scripted_random.h"
-#include "tests/support/state_hash.h"
 
 namespace {
 

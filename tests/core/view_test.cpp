@@ -1,15 +1,15 @@
 #include "sim/view.h"
 
+#include "sim/simulation.h"
+#include "tests/support/scene.h"
+#include "tests/support/state_hash.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
-
-#include "sim/simulation.h"
-#include "tests/support/scene.h"
-#include "tests/support/state_hash.h"
 
 namespace {
 

@@ -1,5 +1,12 @@
 #include "sim/world_state.h"
 
+#include "sim/simulation.h"
+#include "sim/view.h"
+#include "tests/support/finite.h"
+#include "tests/support/scene.h"
+#include "tests/support/scripted_random.h"
+#include "tests/support/state_hash.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,12 +17,6 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#include "sim/simulation.h"
-#include "sim/view.h"
-#include "tests/support/scene.h"
-#include "tests/support/scripted_random.h"
-#include "tests/support/state_hash.h"
 
 namespace {
 
@@ -162,6 +163,25 @@ TEST(WorldState, EntriesAboveTheCountsKeepWhatAnEarlierScenarioLeft)
         EXPECT_EQ(scene.world.astX[a], before.astX[a]);
         EXPECT_EQ(scene.world.astSpeed[a], before.astSpeed[a]);
     }
+}
+
+// The scan the overflow tests, the endurance test and the soak rely on: it must see a bad value in any
+// slot of any table, in any shape record and in the scale, and nothing else.
+TEST(WorldState, NonFiniteScanNamesEveryBadValueAndOnlyThose)
+{
+    fixtures::Scene scene = fixtures::fresh_scene();
+    EXPECT_EQ(fixtures::non_finite_values(scene.world, &scene.shapes, &scene.scale),
+              std::vector<std::string>{});
+    scene.world.astX[ASTEROID_SLOTS - 1] = std::nanf("");
+    scene.world.pairBearing = -INFINITY;
+    scene.shapes.star[0].top = INFINITY;
+    scene.shapes.bordo.width = std::nanf("");
+    scene.scale.height = std::nanf("");
+    EXPECT_EQ(fixtures::non_finite_values(scene.world, &scene.shapes, &scene.scale),
+              (std::vector<std::string>{"astX[900]", "pairBearing", "star shape 0 top", "bordo width",
+                                        "scale height"}));
+    EXPECT_EQ(fixtures::non_finite_values(scene.world),
+              (std::vector<std::string>{"astX[900]", "pairBearing"}));
 }
 
 }  // namespace

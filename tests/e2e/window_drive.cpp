@@ -6,7 +6,9 @@
 // fails. Usage: window_drive [PHASE_SECONDS]   (the platform and display come from the environment)
 
 #include "platform/clock.h"
+#include "tests/support/process_stats.h"
 #include "ui/default_font.h"
+#include "ui/key_input.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
@@ -15,8 +17,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -39,13 +39,7 @@ constexpr double MAX_CPU_PERCENT = 80;  // of one core; the sanitizer build uses
 constexpr double MAX_CPU_RISE_PERCENT = 5;
 constexpr int PAN_STEP_PIXELS = 100;
 
-double cpu_seconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+using fixtures::cpu_seconds;
 
 double milliseconds(Clock::duration d)
 {
@@ -101,7 +95,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     apply_default_font();
     platform::SystemClock clock;
-    MainWindow window(clock);
+    KeyInput keys;
+    MainWindow window(clock, keys);
 
     std::vector<Clock::time_point> frames;
     auto* canvas = window.findChild<QWidget*>(QStringLiteral("canvas"));

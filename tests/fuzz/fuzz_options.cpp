@@ -4,6 +4,13 @@
 // is odd, so "1" and "0" read naturally); lines 1..5 are Text1..Text5 in panel order. The last text takes
 // the rest of the input, newlines included; missing texts are empty.
 
+#include "platform/random.h"
+#include "platform/text_number.h"
+#include "sim/options.h"
+#include "sim/shapes.h"
+#include "sim/simulation.h"
+#include "sim/world_state.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -13,13 +20,6 @@
 #include <string>
 #include <string_view>
 #include <variant>
-
-#include "platform/random.h"
-#include "platform/text_number.h"
-#include "sim/options.h"
-#include "sim/shapes.h"
-#include "sim/simulation.h"
-#include "sim/world_state.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <cstdint>
-
 #include "platform/random.h"
 #include "sim/options.h"
 #include "sim/shapes.h"
 #include "sim/simulation.h"
 #include "sim/world_state.h"
+
+#include <cstdint>
 
 namespace fixtures {
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/random.h"
+
 #include <cstddef>
 #include <utility>
 #include <vector>
-
-#include "platform/random.h"
 
 namespace fixtures {
 

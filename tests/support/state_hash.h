@@ -1,9 +1,9 @@
 #pragma once
 
-#include <cstdint>
-
 #include "sim/shapes.h"
 #include "sim/world_state.h"
+
+#include <cstdint>
 
 namespace fixtures {
 

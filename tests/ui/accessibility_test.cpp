@@ -3,22 +3,20 @@
 // once a second, Return and Enter on the buttons, where the focus goes after each change of the panel,
 // the arrows on a focused control, the zoom buttons at their bounds, and the window's place on small
 // screens.
-#include "window_driver.h"
-
 #include "accessibility_active.h"
 #include "ui/canvas.h"
+#include "ui/key_input.h"
 #include "ui/main_window.h"
 #include "ui/push_button.h"
+#include "window_driver.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMetaObject>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -135,14 +133,6 @@ void key_click(WindowDriver& driver, Qt::Key key, Qt::KeyboardModifiers modifier
     QCoreApplication::sendEvent(driver.window().windowHandle(), &release);
 }
 
-/// One tick of the panning timer, at once: the canvas's description is looked at there.
-void tick(WindowDriver& driver)
-{
-    auto* tastiera = driver.window().findChild<QTimer*>(QStringLiteral("tastiera"));
-    ASSERT_NE(tastiera, nullptr);
-    ASSERT_TRUE(QMetaObject::invokeMethod(tastiera, "timeout", Qt::DirectConnection));
-}
-
 void wait_first_frame(WindowDriver& driver)
 {
     driver.wait_until([&] { return driver.frames() >= 1; });
@@ -166,7 +156,8 @@ TEST_P(Names, EachControlIsNamedAndDescribedInItalian)
 {
     const Named expected = GetParam();
     platform::ManualClock clock;
-    MainWindow window(clock);
+    KeyInput keys;
+    MainWindow window(clock, keys);
     window.show();
     auto* widget = window.findChild<QWidget*>(QLatin1String(expected.control));
     ASSERT_NE(widget, nullptr);
@@ -198,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(Window, Names, ::testing::Values(
 TEST(Names, TheWindowIsAFrameNamedByItsCaption)
 {
     platform::ManualClock clock;
-    MainWindow window(clock);
+    KeyInput keys;
+    MainWindow window(clock, keys);
     EXPECT_EQ(accessible(&window)->role(), QAccessible::Window);
     EXPECT_EQ(accessible(&window)->text(QAccessible::Name), MainWindow::caption());
 }
@@ -206,7 +198,8 @@ TEST(Names, TheWindowIsAFrameNamedByItsCaption)
 TEST(Names, EachFieldIsLabelledByItsLabelThenByTheFrame)
 {
     platform::ManualClock clock;
-    MainWindow window(clock);
+    KeyInput keys;
+    MainWindow window(clock, keys);
     const std::pair<const char*, const char*> pairs[] = {{"Text1", "Label1"},
                                                          {"Text2", "Label2"},
                                                          {"Text3", "Label3"},
@@ -252,27 +245,28 @@ TEST(Canvas, DescriptionChangesAtMostOnceASecondAndCatchesUp)
     driver.then([&] {
         EXPECT_EQ(description_of(canvas), "Stelle: 0, asteroidi ancora visibili: 0, zoom: 0");
         before = changes();
-        // Zoomed out within the second: nothing is said yet.
+        // Zoomed out within the second: nothing is said yet. (The pan tick is where the canvas's
+        // description is looked at.)
         driver.click("Command1");
-        tick(driver);
+        driver.pan_tick();
         driver.clock().advance(Canvas::DESCRIBE_MS - 1);
-        tick(driver);
+        driver.pan_tick();
         EXPECT_EQ(changes(), before);
         EXPECT_EQ(description_of(canvas), "Stelle: 0, asteroidi ancora visibili: 0, zoom: 0");
         // A second after the last description, the next tick tells.
         driver.clock().advance(1);
-        tick(driver);
+        driver.pan_tick();
         ASSERT_EQ(changes(), before + 1);
         EXPECT_EQ(description_of(canvas), "Stelle: 0, asteroidi ancora visibili: 0, zoom: -1");
         // Nothing changed: a later tick says nothing again.
         driver.clock().advance(5000);
-        tick(driver);
+        driver.pan_tick();
         EXPECT_EQ(changes(), before + 1);
         // 360 asteroids and 35 stars, started a few seconds on: told at once.
         driver.control<QLineEdit>("Text1")->setText(QStringLiteral("360"));
         driver.control<QLineEdit>("Text3")->setText(QStringLiteral("35"));
         driver.click("cmdOrbit");
-        tick(driver);
+        driver.pan_tick();
         ASSERT_EQ(changes(), before + 2);
         EXPECT_EQ(description_of(canvas), "Stelle: 35, asteroidi ancora visibili: 360, zoom: -1");
     });
@@ -280,7 +274,7 @@ TEST(Canvas, DescriptionChangesAtMostOnceASecondAndCatchesUp)
     // along, yet the description changes at most once a second, and it ends on the last count.
     for (int frame = 0; frame < 200; ++frame) {
         driver.next_frame();
-        driver.then([&] { tick(driver); });
+        driver.then([&] { driver.pan_tick(); });
     }
     driver.then([&] {
         const auto told = told_of_canvas();
@@ -289,7 +283,7 @@ TEST(Canvas, DescriptionChangesAtMostOnceASecondAndCatchesUp)
             EXPECT_GE(told[i].tick - told[i - 1].tick, Canvas::DESCRIBE_MS) << "change " << i;
         }
         driver.clock().advance(Canvas::DESCRIBE_MS);
-        tick(driver);
+        driver.pan_tick();
         int visible = 0;
         for (int a = 1; a <= ASTEROID_SHAPES; ++a) {
             visible += driver.window().shapes().asteroid[a].visible ? 1 : 0;
@@ -419,24 +413,7 @@ void panel_reopened(WindowDriver& d)
 void expect_running(WindowDriver& d)
 {
     EXPECT_TRUE(d.window().world().simulating);
-    EXPECT_FALSE(d.control("Frame1")->isVisible());
-    EXPECT_FALSE(d.control("cmdOrbit")->isVisible());
-    EXPECT_TRUE(d.control("opz")->isVisible());
-}
-
-void expect_panel_open(WindowDriver& d)
-{
-    EXPECT_TRUE(d.control("Frame1")->isVisible());
-    EXPECT_TRUE(d.control("cmdOrbit")->isVisible());
-    EXPECT_TRUE(d.control("Command3")->isVisible());
-    EXPECT_FALSE(d.control("opz")->isVisible());
-}
-
-void expect_panel_closed(WindowDriver& d)
-{
-    EXPECT_FALSE(d.control("Frame1")->isVisible());
-    EXPECT_FALSE(d.control("Command3")->isVisible());
-    EXPECT_TRUE(d.control("opz")->isVisible());
+    expect_panel_closed(d);
 }
 
 std::function<void(WindowDriver&)> expect_scale(float width)
@@ -575,7 +552,7 @@ TEST_P(Arrows, OnAButtonOrCheckBoxTheyPanAndTheFocusStays)
         driver.click("opz");
         driver.control(arrow.focused)->setFocus(Qt::TabFocusReason);
         key_click(driver, arrow.key);
-        tick(driver);
+        driver.pan_tick();
         EXPECT_EQ(driver.window().focusWidget()->objectName().toStdString(), arrow.focused);
         EXPECT_EQ(driver.window().world().viewX, arrow.viewX);
         EXPECT_EQ(driver.window().world().viewY, arrow.viewY);
@@ -649,33 +626,6 @@ TEST(ZoomBound, TheButtonLooksAndIsReportedDisabledYetKeepsTheFocus)
         EXPECT_NE(zoomOut->grab().toImage(), disabled.grab().toImage());
     });
     driver.run();
-}
-
-struct Placed {
-    QRect available;
-    QSize size;
-    QPoint topLeft;
-};
-
-TEST(Placement, CentredWhereTheWindowFitsElseAtTheAreasEdge)
-{
-    const Placed cases[] = {
-        {{0, 0, 1280, 1024}, {1000, 700}, {140, 162}},
-        // 1280 x 1024 at a scale of 1.5.
-        {{0, 0, 853, 682}, {1000, 700}, {0, 0}},
-        // A panel at the top and at the left of the screen.
-        {{64, 32, 1856, 1048}, {1000, 700}, {64 + 428, 32 + 174}},
-        {{64, 32, 853, 650}, {1000, 700}, {64, 32}},
-        // Too short only, too narrow only: still centred the other way.
-        {{0, 0, 1920, 600}, {1000, 700}, {460, 0}},
-        {{0, 0, 800, 1000}, {1000, 700}, {0, 150}},
-        {{0, 0, 1000, 700}, {1000, 700}, {0, 0}},
-    };
-    for (const Placed& c : cases) {
-        EXPECT_EQ(MainWindow::placement(c.available, c.size), c.topLeft)
-            << c.available.width() << " x " << c.available.height() << " at " << c.available.x() << ","
-            << c.available.y();
-    }
 }
 
 }  // namespace

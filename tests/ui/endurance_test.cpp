@@ -2,11 +2,11 @@
 // the panning timer with arrows held, and a full scenario of frames in between. Afterwards every number
 // is still finite, the bodies keep their sizes in world units, and back at the start scale and place
 // the picture shows the stars and asteroids where their shape records put them.
-#include "window_driver.h"
-
 #include "sim/view.h"
+#include "tests/support/finite.h"
 #include "ui/main_window.h"
 #include "ui/push_button.h"
+#include "window_driver.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -21,14 +21,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace {
-
-const QRgb YELLOW_PIXEL = qRgb(255, 255, 0);
-const QRgb SILVER_PIXEL = qRgb(192, 192, 192);
 
 constexpr int ZOOM_STEPS = 10;  ///< the zoom's bound each way: 2^-10 to 2^10 times the start's size
 // "Zoom -", "Zoom +", "Zoom -", "Zoom +", a hundred clicks each: most land on a disabled button.
@@ -106,8 +103,6 @@ void send_key(WindowDriver& driver, QEvent::Type type, Qt::Key key)
 /// while the keys are down.
 void pan_burst(WindowDriver& driver, const PanKeys& keys, int ticks)
 {
-    auto* tastiera = driver.window().findChild<QTimer*>(QStringLiteral("tastiera"));
-    ASSERT_NE(tastiera, nullptr);
     const std::pair<bool, Qt::Key> arrows[] = {{keys.right, Qt::Key_Right},
                                                {keys.left, Qt::Key_Left},
                                                {keys.down, Qt::Key_Down},
@@ -118,7 +113,7 @@ void pan_burst(WindowDriver& driver, const PanKeys& keys, int ticks)
         }
     }
     for (int tick = 0; tick < ticks; ++tick) {
-        ASSERT_TRUE(QMetaObject::invokeMethod(tastiera, "timeout", Qt::DirectConnection));
+        driver.pan_tick();
     }
     for (auto [held, key] : arrows) {
         if (held) {
@@ -169,45 +164,11 @@ void expect_world_sizes(const MainWindow& window)
     }
 }
 
-/// The first entry of a table that is NaN or infinite, or -1.
-template <typename T, size_t N>
-int first_non_finite(const T (&table)[N])
-{
-    for (size_t i = 0; i < N; ++i) {
-        if (!std::isfinite(table[i])) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
-}
-
-/// Every number of the world and of every shape record, used slots or not.
+/// Every number of the world, of every shape record and of the logical scale, used slots or not.
 void expect_all_finite(const MainWindow& window)
 {
-    for_each_field(window.world(), [](const char* name, const auto& field) {
-        using Field = std::remove_cvref_t<decltype(field)>;
-        if constexpr (std::is_floating_point_v<std::remove_extent_t<Field>>) {
-            if constexpr (std::is_array_v<Field>) {
-                const int index = first_non_finite(field);
-                EXPECT_EQ(index, -1) << name << "(" << index << ") is not finite";
-            } else {
-                EXPECT_TRUE(std::isfinite(field)) << name << " is " << field;
-            }
-        }
-    });
-
-    auto finite = [](const ShapeRecord& shape) {
-        return std::isfinite(shape.left) && std::isfinite(shape.top) && std::isfinite(shape.width) &&
-               std::isfinite(shape.height);
-    };
-    const ShapePools& shapes = window.shapes();
-    for (int s = 0; s <= STAR_SHAPES; ++s) {
-        EXPECT_TRUE(finite(shapes.star[s])) << "star shape " << s;
-    }
-    for (int a = 0; a <= ASTEROID_SHAPES; ++a) {
-        EXPECT_TRUE(finite(shapes.asteroid[a])) << "asteroid shape " << a;
-    }
-    EXPECT_TRUE(finite(shapes.bordo));
+    EXPECT_EQ(fixtures::non_finite_values(window.world(), &window.shapes(), &window.scale()),
+              std::vector<std::string>{});
 }
 
 /// A shape's box in canvas pixels at the start scale.

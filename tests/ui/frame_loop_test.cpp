@@ -1,10 +1,10 @@
 // The Load handler's loop: a frame only when 25 ms have passed since the last began, right across the
 // 32-bit wrap of the tick count; one frame after a late one, never a catch-up burst; waiting, not
 // spinning, between frames; closing ends it without another frame.
-#include "window_driver.h"
-
 #include "platform/clock.h"
+#include "ui/key_input.h"
 #include "ui/main_window.h"
+#include "window_driver.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -104,7 +104,8 @@ class CountingClock final : public platform::Clock {
 TEST(FrameLoop, SleepsBetweenFramesInsteadOfPolling)
 {
     CountingClock clock;
-    MainWindow window(clock);
+    KeyInput keys;
+    MainWindow window(clock, keys);
     int frames = 0;
     QObject::connect(&window, &MainWindow::frameBegan, [&] { ++frames; });
     QElapsedTimer elapsed;

@@ -1,9 +1,9 @@
 // The window as it opens: every control's place, size, text and state, the tab order, and texts that
 // read whole in their boxes at the default font.
-#include "window_driver.h"
-
+#include "ui/key_input.h"
 #include "ui/main_window.h"
 #include "ui/wrapping_check_box.h"
+#include "window_driver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -64,7 +64,7 @@ QString text_of(const QWidget* widget)
 
 class LayoutTest : public ::testing::Test {
   protected:
-    LayoutTest() : window(clock) { window.show(); }
+    LayoutTest() : window(clock, keys) { window.show(); }
 
     template <typename T = QWidget>
     T* control(const char* name)
@@ -73,6 +73,7 @@ class LayoutTest : public ::testing::Test {
     }
 
     platform::ManualClock clock;
+    KeyInput keys;
     MainWindow window;
 };
 
@@ -217,6 +218,33 @@ TEST_F(LayoutTest, TextsReadWholeInTheirBoxes)
         } else {
             ADD_FAILURE() << "no rule for this kind of control";
         }
+    }
+}
+
+struct Placed {
+    QRect available;
+    QSize size;
+    QPoint topLeft;
+};
+
+TEST(Placement, CentredWhereTheWindowFitsElseAtTheAreasEdge)
+{
+    const Placed cases[] = {
+        {{0, 0, 1280, 1024}, {1000, 700}, {140, 162}},
+        // 1280 x 1024 at a scale of 1.5.
+        {{0, 0, 853, 682}, {1000, 700}, {0, 0}},
+        // A panel at the top and at the left of the screen.
+        {{64, 32, 1856, 1048}, {1000, 700}, {64 + 428, 32 + 174}},
+        {{64, 32, 853, 650}, {1000, 700}, {64, 32}},
+        // Too short only, too narrow only: still centred the other way.
+        {{0, 0, 1920, 600}, {1000, 700}, {460, 0}},
+        {{0, 0, 800, 1000}, {1000, 700}, {0, 150}},
+        {{0, 0, 1000, 700}, {1000, 700}, {0, 0}},
+    };
+    for (const Placed& c : cases) {
+        EXPECT_EQ(MainWindow::placement(c.available, c.size), c.topLeft)
+            << c.available.width() << " x " << c.available.height() << " at " << c.available.x() << ","
+            << c.available.y();
     }
 }
 

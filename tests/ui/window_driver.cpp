@@ -1,7 +1,9 @@
 #include "window_driver.h"
 
+#include <QMetaObject>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -10,8 +12,14 @@ constexpr int POLL_MS = 5;
 constexpr int WAIT_LIMIT_MS = 8000;
 }  // namespace
 
-WindowDriver::WindowDriver(int32_t startTick)
-    : m_clock(startTick), m_window(std::make_unique<MainWindow>(m_clock))
+WindowDriver::WindowDriver(int32_t startTick) : WindowDriver(nullptr, startTick) {}
+
+WindowDriver::WindowDriver(platform::KeyState& keys, int32_t startTick) : WindowDriver(&keys, startTick) {}
+
+WindowDriver::WindowDriver(platform::KeyState* keys, int32_t startTick)
+    : m_clock(startTick),
+      m_keyInput(keys == nullptr ? std::make_unique<KeyInput>() : nullptr),
+      m_window(std::make_unique<MainWindow>(m_clock, keys == nullptr ? *m_keyInput : *keys))
 {
     QObject::connect(m_window.get(), &MainWindow::frameBegan, this, [this] { ++m_frames; });
     m_poll.setInterval(POLL_MS);
@@ -73,6 +81,29 @@ void WindowDriver::click(const char* buttonName)
     auto* button = control<QPushButton>(buttonName);
     ASSERT_NE(button, nullptr) << buttonName;
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void WindowDriver::pan_tick()
+{
+    auto* tastiera = m_window->findChild<QTimer*>(QStringLiteral("tastiera"));
+    ASSERT_NE(tastiera, nullptr);
+    ASSERT_TRUE(QMetaObject::invokeMethod(tastiera, "timeout", Qt::DirectConnection));
+}
+
+void expect_panel_open(WindowDriver& driver)
+{
+    EXPECT_TRUE(driver.control("Frame1")->isVisible());
+    EXPECT_TRUE(driver.control("cmdOrbit")->isVisible());
+    EXPECT_TRUE(driver.control("Command3")->isVisible());
+    EXPECT_FALSE(driver.control("opz")->isVisible());
+}
+
+void expect_panel_closed(WindowDriver& driver)
+{
+    EXPECT_FALSE(driver.control("Frame1")->isVisible());
+    EXPECT_FALSE(driver.control("cmdOrbit")->isVisible());
+    EXPECT_FALSE(driver.control("Command3")->isVisible());
+    EXPECT_TRUE(driver.control("opz")->isVisible());
 }
 
 QImage WindowDriver::grab_canvas()

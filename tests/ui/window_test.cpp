@@ -1,16 +1,15 @@
 // What the user does in the window: start, open and close the panel, zoom, pan, and mistype an option.
-#include "window_driver.h"
-
 #include "platform/key_state.h"
 #include "sim/options.h"
 #include "sim/shapes.h"
+#include "tests/support/scripted_keys.h"
 #include "tests/support/state_hash.h"
 #include "ui/canvas.h"
 #include "ui/main_window.h"
 #include "ui/push_button.h"
 #include "ui/scene_painter.h"
+#include "window_driver.h"
 
-#include <qpa/qplatformbackingstore.h>
 #include <QBackingStore>
 #include <QCoreApplication>
 #include <QLabel>
@@ -21,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <qpa/qplatformbackingstore.h>
 
 #include <gtest/gtest.h>
 
@@ -31,10 +31,6 @@
 #include <variant>
 
 namespace {
-
-const QRgb YELLOW_PIXEL = qRgb(255, 255, 0);
-const QRgb SILVER_PIXEL = qRgb(192, 192, 192);
-const QRgb BORDER_PIXEL = qRgb(128, 128, 255);
 
 bool visible(WindowDriver& driver, const char* name)
 {
@@ -84,12 +80,7 @@ TEST(Start, ClosesThePanelAndShowsTheStarAndSilverAsteroids)
         EXPECT_GT(count_colour(before, BORDER_PIXEL), 0);
     });
     driver.then([&] { driver.click("cmdOrbit"); });
-    driver.then([&] {
-        EXPECT_FALSE(visible(driver, "Frame1"));
-        EXPECT_FALSE(visible(driver, "cmdOrbit"));
-        EXPECT_FALSE(visible(driver, "Command3"));
-        EXPECT_TRUE(visible(driver, "opz"));
-    });
+    driver.then([&] { expect_panel_closed(driver); });
     driver.next_frame();
     driver.then([&] {
         const WorldState& world = driver.window().world();
@@ -142,17 +133,11 @@ TEST(Panel, OptionsThenCloseChangesOnlyTheFourControls)
         driver.click("opz");
     });
     driver.then([&] {
-        EXPECT_TRUE(visible(driver, "Frame1"));
-        EXPECT_TRUE(visible(driver, "cmdOrbit"));
-        EXPECT_TRUE(visible(driver, "Command3"));
-        EXPECT_FALSE(visible(driver, "opz"));
+        expect_panel_open(driver);
         driver.click("Command3");
     });
     driver.then([&] {
-        EXPECT_FALSE(visible(driver, "Frame1"));
-        EXPECT_FALSE(visible(driver, "cmdOrbit"));
-        EXPECT_FALSE(visible(driver, "Command3"));
-        EXPECT_TRUE(visible(driver, "opz"));
+        expect_panel_closed(driver);
         // No frame ran in between: the state is exactly as it was.
         EXPECT_EQ(fixtures::hash_state(driver.window().world(), driver.window().shapes()), before);
     });
@@ -306,6 +291,49 @@ TEST(Pan, HeldArrowMovesTheBorderAHundredUnitsATick)
         EXPECT_EQ(border_lines(picture, Qt::Vertical), (Lines{300, 301}));
         const WorldState& world = driver.window().world();
         EXPECT_EQ(driver.window().shapes().star[1].left, world.starX[1] - world.starDiameter[1] / 2 + 300);
+    });
+    driver.run();
+}
+
+// The pan tick read from a key state the test holds, as frames are driven by the manual clock: no key
+// events at all.
+TEST(Pan, TheTickReadsTheKeyStateItIsGiven)
+{
+    fixtures::ScriptedKeys keys;
+    WindowDriver driver(keys);
+    PanRecorder recorder(driver);
+    start_default(driver);
+    size_t heldAt = 0;
+    long queriesAtRelease = 0;
+    int32_t viewXAtRelease = 0;
+    driver.then([&] {
+        heldAt = recorder.lefts.size();
+        keys.hold(platform::VK_DOWN);
+        keys.hold(platform::VK_RIGHT);
+    });
+    driver.wait_until([&] {
+        if (recorder.lefts.size() < heldAt + 2) {
+            return false;
+        }
+        keys.release(platform::VK_DOWN);
+        keys.release(platform::VK_RIGHT);
+        queriesAtRelease = keys.queries(platform::VK_RIGHT);
+        viewXAtRelease = driver.window().world().viewX;
+        return true;
+    });
+    // Two more ticks, each asking for the arrow again, with nothing held.
+    driver.wait_until([&] { return keys.queries(platform::VK_RIGHT) >= queriesAtRelease + 2; });
+    driver.then([&] {
+        // Right moves the picture left, down moves it up: a hundred units a tick each.
+        EXPECT_EQ(recorder.lefts[heldAt], -100);
+        EXPECT_EQ(recorder.tops[heldAt], -100);
+        EXPECT_EQ(recorder.lefts[heldAt + 1], -200);
+        EXPECT_EQ(recorder.tops[heldAt + 1], -200);
+        EXPECT_EQ(driver.window().world().viewX, viewXAtRelease) << "moved on after the release";
+        EXPECT_EQ(driver.window().world().viewY, driver.window().world().viewX);
+        EXPECT_EQ(recorder.lefts.back(), static_cast<float>(viewXAtRelease));
+        EXPECT_EQ(keys.queries(platform::VK_LEFT), keys.queries(platform::VK_RIGHT));
+        EXPECT_EQ(keys.queries(platform::VK_UP), keys.queries(platform::VK_RIGHT));
     });
     driver.run();
 }
@@ -630,16 +658,11 @@ TEST_P(RejectedStart, ShowsTheMessageFocusesTheFieldAndChangesNothingElse)
     driver.then([&] {
         const WorldState& world = driver.window().world();
         // The panel stays open.
-        EXPECT_TRUE(visible(driver, "Frame1"));
-        EXPECT_TRUE(visible(driver, "cmdOrbit"));
-        EXPECT_TRUE(visible(driver, "Command3"));
-        EXPECT_FALSE(visible(driver, "opz"));
+        expect_panel_open(driver);
         // The core's message, in the window.
         OptionTexts texts;
-        for (auto [name, text] : {std::pair{"Text1", &texts.asteroids}, std::pair{"Text2", &texts.strength},
-                                  std::pair{"Text3", &texts.stars}, std::pair{"Text4", &texts.minSpeed},
-                                  std::pair{"Text5", &texts.universe}}) {
-            *text = driver.control<QLineEdit>(name)->text().toStdString();
+        for (const OptionFieldInfo& info : OPTION_FIELDS) {
+            texts.*info.text = driver.control<QLineEdit>(info.name)->text().toStdString();
         }
         const auto checked = validate_options(texts);
         ASSERT_TRUE(std::holds_alternative<OptionError>(checked));

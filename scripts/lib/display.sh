@@ -1,0 +1,36 @@
+# Sourced by the display server helpers (xvfb.sh, weston.sh, sway.sh): the Qt settings that a program
+# under test must not inherit from the caller, and the wait for a server's socket.
+
+# What a user may have set that changes how Qt scales, draws or decorates a window. Every helper clears
+# all of them, so a test sees the same window whatever shell it was started from; the platform itself
+# (QT_QPA_PLATFORM) each helper sets.
+qt_user_settings=(QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR
+                  QT_ENABLE_HIGHDPI_SCALING QT_SCALE_FACTOR_ROUNDING_POLICY QT_FONT_DPI QT_USE_PHYSICAL_DPI
+                  QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE
+                  QT_WAYLAND_DISABLE_WINDOWDECORATION QT_WAYLAND_CLIENT_BUFFER_INTEGRATION
+                  QT_WAYLAND_DECORATION QT_WAYLAND_SHELL_INTEGRATION)
+# The same as `env` arguments: env "${qt_user_settings_unset[@]}" COMMAND...
+qt_user_settings_unset=()
+for setting in "${qt_user_settings[@]}"; do
+  qt_user_settings_unset+=(-u "$setting")
+done
+unset setting
+
+# wait_for_socket PID DIR PATTERN: waits up to 10 s for a socket in DIR whose name matches the glob
+# PATTERN (the first in sorted order) and sets `socket` to its name. Returns 1 when the server PID
+# ends first or no socket shows.
+wait_for_socket() {
+  local pid=$1 dir=$2 pattern=$3 path
+  socket=
+  for _ in $(seq 200); do
+    for path in "$dir"/$pattern; do
+      if [ -S "$path" ]; then
+        socket=${path##*/}
+        return 0
+      fi
+    done
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.05
+  done
+  return 1
+}
