@@ -198,7 +198,9 @@ int main(int argc, char** argv)
     auto snapshot = std::make_unique<ShapePools>();
     LogicalScale snapshotScale;
     double cpuAtStart = 0;
+    double cpuAtEnd = 0;
     Clock::time_point wallAtStart;
+    Clock::time_point wallAtEnd;
     long peakAtEnd = 0;
     long pssAtEnd = 0;
     bool exposedAtEnd = false;
@@ -211,6 +213,9 @@ int main(int argc, char** argv)
         cpuAtStart = cpu_seconds();
         wallAtStart = Clock::now();
         QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, &window, [&] {
+            // Before the memory figures: reading smaps_rollup takes the kernel a millisecond.
+            cpuAtEnd = cpu_seconds();
+            wallAtEnd = Clock::now();
             peakAtEnd = fixtures::max_rss_kib();
             pssAtEnd = pss_kib();
             exposedAtEnd = window.windowHandle()->isExposed();
@@ -263,8 +268,8 @@ int main(int argc, char** argv)
     });
     window.on_load();
 
-    const double wall = std::chrono::duration<double>(Clock::now() - wallAtStart).count();
-    const double cpu = cpu_seconds() - cpuAtStart;
+    const double wall = std::chrono::duration<double>(wallAtEnd - wallAtStart).count();
+    const double cpu = cpuAtEnd - cpuAtStart;
     std::vector<double> intervals;
     for (size_t i = 1; i < frameStarts.size(); ++i) {
         intervals.push_back(milliseconds(frameStarts[i] - frameStarts[i - 1]));
