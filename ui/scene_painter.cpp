@@ -12,7 +12,6 @@ QColor to_qcolor(Rgb rgb)
     return {rgb.r, rgb.g, rgb.b};
 }
 
-
 namespace {
 
 constexpr qsizetype CACHE_BYTES = qsizetype{8} * 1024 * 1024;

@@ -5,7 +5,7 @@
 # loads.h: 360 asteroids moving on the screen, 360 asteroids x 35 stars, and a start with nothing in it
 # (both timers running, nothing moving). ROUNDS rounds, interleaved, so that both see the same machine;
 # prints every run, then the medians and the ratios program / floor, the floor being the cheaper of its
-# two ways for that load. CPU is the process's own (CLOCK_PROCESS_CPUTIME_ID, every thread).
+# two ways for that load. CPU is the process's own (getrusage, every thread).
 # Usage: bench/window/floor.sh [BUILD_DIR]   (default build/release; builds what it runs)
 #   ROUNDS (default 5), SECONDS_PER_RUN (default 8), CPUS (taskset list, default 2,3);
 #   WINDOW_BENCH=PATH measures another build's window_bench (an older commit's) against this floor

@@ -1,11 +1,10 @@
 #pragma once
 
 // The picture loads that window_bench (the program's window) and window_floor (a bare Qt program) are
-// measured on, one definition for both, and the measuring both use.
-
-#include <time.h>
+// measured on, one definition for both, and the clock both time their frames with.
 
 #include <cstring>
+#include <time.h>
 
 namespace bench_loads {
 
@@ -49,14 +48,6 @@ inline const Load* load_from_args(int argc, char** argv)
         }
     }
     return nullptr;
-}
-
-/// CPU time of every thread of the process so far, in seconds, to the nanosecond.
-inline double process_cpu_seconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 /// The monotonic clock in seconds: read without a system call, so that timing every frame costs the

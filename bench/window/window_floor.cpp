@@ -16,6 +16,7 @@
 #include "platform/random.h"
 #include "sim/simulation.h"
 #include "sim/view.h"
+#include "tests/support/process_stats.h"
 #include "tests/support/scene.h"
 
 #include <QApplication>
@@ -421,7 +422,7 @@ int main(int argc, char** argv)
         }
         QTimer::singleShot(load->settleMs, &field, [&] {
             measuring = true;
-            cpuAtStart = bench_loads::process_cpu_seconds();
+            cpuAtStart = fixtures::cpu_seconds();
             QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, &field,
                                [&] { QApplication::quit(); });
         });
@@ -432,7 +433,7 @@ int main(int argc, char** argv)
     panning.start();
     QApplication::exec();
 
-    const double cpu = bench_loads::process_cpu_seconds() - cpuAtStart;
+    const double cpu = fixtures::cpu_seconds() - cpuAtStart;
     std::printf("floor (%s repaint), load %s\n", tiles ? "tiles" : "full", load->name);
     std::printf("process CPU over %.1f s: %.2f%% of one core\n", seconds, 100 * cpu / seconds);
     std::printf("passes per frame in the window: median %.3f ms (wall) over %zu frames\n", median(passes),
