@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 #include "platform/wayland_decorations.h"
+#include "ui/accessibility_startup.h"
 #include "ui/close_on_signal.h"
 #include "ui/default_font.h"
 #include "ui/key_input.h"
@@ -11,7 +12,10 @@
 int main(int argc, char** argv)
 {
     platform::skip_unseen_title_bar();
+    keep_accessibility_bridge_on();
+    choose_font_engine();
     QApplication app(argc, argv);
+    declare_interface_language();
     apply_default_font();
 
     QIcon icon;

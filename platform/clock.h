@@ -12,7 +12,8 @@ class Clock {
     virtual int32_t tick_count() = 0;
 };
 
-/// The system's monotonic clock (CLOCK_MONOTONIC), truncated to 32 bits.
+/// The system's millisecond count: GetTickCount on Windows, elsewhere the monotonic clock
+/// (CLOCK_MONOTONIC) truncated to 32 bits.
 class SystemClock final : public Clock {
   public:
     int32_t tick_count() override;

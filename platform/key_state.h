@@ -72,4 +72,7 @@ class WholeKeyboard : public KeyState {
 /// Returns nullptr when no X server can be opened.
 std::unique_ptr<WholeKeyboard> open_x11_key_state();
 
+/// The keyboard as Windows reports it to every program (GetAsyncKeyState); nullptr on other systems.
+std::unique_ptr<WholeKeyboard> open_windows_key_state();
+
 }  // namespace platform

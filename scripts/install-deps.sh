@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, only those missing. Safe to run again.
-# Usage: scripts/install-deps.sh [run|test]
+# Usage: scripts/install-deps.sh [run|test|windows]
 set -euo pipefail
 
 want=(cmake make g++ pkg-config qt6-base-dev libgl-dev libx11-dev libxi-dev libwayland-dev fonts-dejavu-core)
@@ -13,6 +13,15 @@ if [ "${1:-run}" = test ]; then
   # The widget tests switch accessibility on through Qt's private platform call; the end-to-end test
   # reads the window through a D-Bus session and an accessibility bus of its own.
   want+=(qt6-base-private-dev dbus at-spi2-core python3 python3-gi gir1.2-atspi-2.0 python3-pyatspi)
+  # The window heard through a real screen reader: Orca, speech-dispatcher (its generic module writes
+  # each utterance to a file), and the Italian locale's sources for an Italian Orca.
+  want+=(orca speech-dispatcher locales)
+fi
+# Windows (scripts/build-windows.sh): the cross compiler, Qt's build from its Debian source (dpkg-source,
+# ninja, perl), GoogleTest's source, the packers, and wine to run the tests; test adds them too.
+if [ "${1:-run}" = windows ] || [ "${1:-run}" = test ]; then
+  want+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev ninja-build perl xz-utils
+         qt6-base-dev-tools googletest nsis zip unzip wine wine64 xvfb xauth xdotool imagemagick x11-utils)
 fi
 
 missing=()

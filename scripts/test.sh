@@ -3,7 +3,8 @@
 # debug build (with a short soak), again under address and undefined-behaviour sanitizers and again in
 # the release build (RelWithDebInfo, -O2: what ships); then clang-tidy and a short fuzz run; then the
 # package made from that release build: validated, checked by lintian, installed and started under
-# Xvfb; last, the package made again from a clone in another folder, which must be the same bytes.
+# Xvfb; then the package made again from a clone in another folder, which must be the same bytes; last,
+# the Windows build (scripts/build-windows.sh), its tests under wine and its end-to-end test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -33,5 +34,13 @@ packaging/check-package.sh build/release build/release/tests/e2e/x11_close
 
 echo "== reproducible package"
 packaging/check-reproducible.sh build/release/attrazione_*.deb
+
+echo "== Windows: cross-built, packed, tested under wine"
+windows_began=$(date +%s)
+scripts/build-windows.sh
+tests/windows/run-tests.sh build/windows -j"$jobs"
+tests/windows/e2e.sh build/windows/attrazione-*-win64-setup.exe build/windows/attrazione-*-win64.zip \
+  build/release/app/attrazione
+echo "== Windows took $(($(date +%s) - windows_began)) s"
 
 echo "== everything passed in $(($(date +%s) - began)) s"

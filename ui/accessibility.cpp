@@ -1,10 +1,13 @@
 #include "ui/accessibility.h"
 
+#include "ui/announcer.h"
 #include "ui/canvas.h"
+#include "ui/field_interface.h"
 #include "ui/push_button.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QLineEdit>
 
 namespace {
 
@@ -18,6 +21,9 @@ class ButtonInterface final : public QAccessibleWidget {
     {
         if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) {
             return button()->text();
+        }
+        if (kind == QAccessible::Description && widget()->accessibleDescription().isEmpty()) {
+            return button()->description();
         }
         return QAccessibleWidget::text(kind);
     }
@@ -50,7 +56,8 @@ class ButtonInterface final : public QAccessibleWidget {
     PushButton* button() const { return static_cast<PushButton*>(widget()); }
 };
 
-/// The message's own text is its name, which is what a screen reader speaks for an alert.
+/// The message's own text is its name, which is what a screen reader speaks for an alert; as spoken,
+/// without the quotes a voice would name.
 class AlertInterface final : public QAccessibleWidget {
   public:
     explicit AlertInterface(AlertLabel* label) : QAccessibleWidget(label, QAccessible::AlertMessage) {}
@@ -58,7 +65,23 @@ class AlertInterface final : public QAccessibleWidget {
     QString text(QAccessible::Text kind) const override
     {
         if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) {
-            return static_cast<const AlertLabel*>(widget())->text();
+            return spoken_message(static_cast<const AlertLabel*>(widget())->text());
+        }
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+/// Named by the line it says.
+class AnnouncerInterface final : public QAccessibleWidget {
+  public:
+    explicit AnnouncerInterface(Announcer* announcer)
+        : QAccessibleWidget(announcer, QAccessible::Notification)
+    {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name) {
+            return static_cast<const Announcer*>(widget())->line();
         }
         return QAccessibleWidget::text(kind);
     }
@@ -76,6 +99,12 @@ QAccessibleInterface* make_interface(const QString& className, QObject* object)
     }
     if (className == QLatin1String("AlertLabel")) {
         return new AlertInterface(static_cast<AlertLabel*>(object));
+    }
+    if (className == QLatin1String("QLineEdit")) {
+        return make_field_interface(static_cast<QLineEdit*>(object));
+    }
+    if (className == QLatin1String("Announcer")) {
+        return new AnnouncerInterface(static_cast<Announcer*>(object));
     }
     if (className == QLatin1String("PushButton")) {
         return new ButtonInterface(static_cast<PushButton*>(object));
@@ -103,4 +132,44 @@ void AlertLabel::announce()
     raise();
     QAccessibleEvent event(this, QAccessible::Alert);
     QAccessible::updateAccessibility(&event);
+}
+
+namespace {
+
+const char* const RESTING_NAME = "attrazione_restingAccessibleName";
+
+QLabel* label_of(const QWidget* field)
+{
+    for (QLabel* label : field->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (label->buddy() == field) {
+            return label;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void set_spoken_name(QWidget* field, const QString& spoken)
+{
+    field->setAccessibleName(spoken);
+    if (QLabel* label = label_of(field)) {
+        label->setAccessibleName(spoken);
+        label->setProperty(RESTING_NAME, spoken);
+    }
+}
+
+void lead_label_with(const QWidget* field, const QString& message)
+{
+    QLabel* label = label_of(field);
+    if (label == nullptr) {
+        return;
+    }
+    const QString resting = label->property(RESTING_NAME).toString();
+    if (message.isEmpty()) {
+        label->setAccessibleName(resting);
+        return;
+    }
+    label->setAccessibleName(spoken_message(message) + QStringLiteral(" ") +
+                             (resting.isEmpty() ? label->text() : resting));
 }

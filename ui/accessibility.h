@@ -4,9 +4,18 @@
 
 /// Registers, once for the application, what assistive technology is told of the window's own widgets:
 /// the main window is a frame, the canvas a picture, an AlertLabel an alert, a PushButton a button that
-/// may be unavailable.
+/// may be unavailable, an Announcer a notification.
 /// Call it before any of them is created.
 void install_accessible_interfaces();
+
+/// Names a field and its label (its buddy) as a person would say them, for a label whose symbols a voice
+/// would misread ("N° stelle"); the visible text stays.
+void set_spoken_name(QWidget* field, const QString& spoken);
+
+/// While a message about `field` stands, its label's accessible name begins with the message, so a
+/// screen reader landing on the field says the message first, then the field; an empty message gives the
+/// label its own name back. Orca reads a field by its label, and its description last, after the value.
+void lead_label_with(const QWidget* field, const QString& message);
 
 /// A message that assistive technology announces as an alert each time it is shown.
 class AlertLabel final : public QLabel {

@@ -2,10 +2,33 @@
 
 #include <QApplication>
 #include <QFont>
+#ifdef _WIN32
+#include <QFontDatabase>
+#endif
+
+void choose_font_engine()
+{
+#ifdef _WIN32
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
+    }
+#endif
+}
 
 void apply_default_font()
 {
     QFont font = QApplication::font();
+#ifdef _WIN32
+    // The control boxes are measured for DejaVu Sans, the Linux desktops' default, which Windows does
+    // not have: the program ships it beside itself, so the labels wrap the same on both systems.
+    const int id = QFontDatabase::addApplicationFont(QApplication::applicationDirPath() +
+                                                     QStringLiteral("/fonts/DejaVuSans.ttf"));
+    if (id >= 0) {
+        font.setFamilies(QFontDatabase::applicationFontFamilies(id));
+    }
+    // And spaced as there: hinted only vertically, so that glyphs keep their designed widths.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
+#endif
     font.setPixelSize(DEFAULT_FONT_PIXELS);
     QApplication::setFont(font);
 }

@@ -9,6 +9,8 @@ KeyInput::KeyInput(QObject* parent) : QObject(parent)
 {
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         m_keyboard = platform::open_x11_key_state();
+    } else if (QGuiApplication::platformName() == QLatin1String("windows")) {
+        m_keyboard = platform::open_windows_key_state();
     }
     // Where the server reports every press, its answers are the whole story (query() asks nothing else):
     // a filter on every event of the application would only cost each of them a call.

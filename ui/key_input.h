@@ -10,7 +10,8 @@
 /// last query". On X11 it reads the whole keyboard, so the arrows pan while another window has the
 /// focus, and with XInput 2 it hears every press there too, so each tap counts once. Without XInput 2 it
 /// also tracks the application's own key events, so a tap to our window that falls between two polls of
-/// the keymap still counts. Elsewhere (Wayland, offscreen) only the application's own key events are
+/// the keymap still counts. On Windows it asks GetAsyncKeyState, which sees the whole keyboard and every
+/// press. Elsewhere (Wayland, offscreen) only the application's own key events are
 /// seen: auto-repeat is ignored and every held key is forgotten when the window loses the focus.
 class KeyInput final : public QObject, public platform::KeyState {
     Q_OBJECT
@@ -31,5 +32,5 @@ class KeyInput final : public QObject, public platform::KeyState {
 
   private:
     platform::TrackedKeyState m_tracked;
-    std::unique_ptr<platform::WholeKeyboard> m_keyboard;  ///< the X server's keyboard; null off X11
+    std::unique_ptr<platform::WholeKeyboard> m_keyboard;  ///< X11's or Windows' whole keyboard, or null
 };

@@ -3,6 +3,7 @@
 #include "sim/simulation.h"
 #include "sim/view.h"
 #include "ui/accessibility.h"
+#include "ui/announcer.h"
 #include "ui/canvas.h"
 #include "ui/fixed_size_keeper.h"
 #include "ui/push_button.h"
@@ -67,13 +68,17 @@ PushButton* make_button(const char* name, const char* text, QRect box, QWidget* 
 }  // namespace
 
 MainWindow::MainWindow(platform::Clock& clock, platform::KeyState& keys, QWidget* parent)
+    // The last hint is Windows' own: a border that does not offer to resize (other systems ignore it).
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint),
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_clock(clock),
       m_keys(keys)
 {
     install_accessible_interfaces();
     setWindowTitle(caption());
+    // The caption's symbols and capitals, as a screen reader would read them on every activation, are
+    // left to the eye.
+    setAccessibleName(spoken_caption());
     setFixedSize(CLIENT_WIDTH, CLIENT_HEIGHT);
     lay_out_controls();
     set_tab_order();
@@ -104,6 +109,12 @@ QString MainWindow::caption()
         "!!!");
 }
 
+QString MainWindow::spoken_caption()
+{
+    return QStringLiteral(
+        "Attrazione, versione 4. Usa le frecce direzionali per muovere la visuale, ora con zoom");
+}
+
 void MainWindow::lay_out_controls()
 {
     // Created first, so every control lies above it.
@@ -130,6 +141,7 @@ void MainWindow::lay_out_controls()
     m_label4 = make_label("Label4", "max 350", {88, 24, 49, 17}, m_frame1);
     m_text2 = add_field(OptionField::Text2, {88, 56, 49, 19}, "Label2", {8, 56, 81, 25});
     m_text3 = add_field(OptionField::Text3, {56, 88, 25, 19}, "Label3", {8, 88, 81, 25});
+    set_spoken_name(m_text3, QStringLiteral("Numero di stelle"));
     m_label7 = make_label("Label7", "max 30", {88, 88, 49, 17}, m_frame1);
     m_text4 = add_field(OptionField::Text4, {88, 120, 25, 19}, "Label5", {8, 120, 81, 25});
     m_text5 = add_field(OptionField::Text5, {88, 160, 25, 19}, "Label6", {8, 160, 73, 25});
@@ -160,12 +172,14 @@ void MainWindow::lay_out_controls()
     m_opz->hide();
     m_command1 = make_button("Command1", "Zoom -", {912, 328, 49, 25}, this);
     m_command2 = make_button("Command2", "Zoom +", {912, 352, 49, 25}, this);
-    m_command1->set_descriptions(
-        QStringLiteral("Dimezza l'immagine"),
-        QStringLiteral("Non disponibile: l'immagine \u00E8 gi\u00E0 la pi\u00F9 piccola"));
-    m_command2->set_descriptions(
-        QStringLiteral("Raddoppia l'immagine"),
-        QStringLiteral("Non disponibile: l'immagine \u00E8 gi\u00E0 la pi\u00F9 grande"));
+    // Named as said, with the visible word, which speech input users say. A screen reader tells the
+    // unavailable state itself: the description only says why.
+    m_command1->setAccessibleName(zoom_out_name());
+    m_command2->setAccessibleName(zoom_in_name());
+    m_command1->set_descriptions(QStringLiteral("Dimezza l'immagine"),
+                                 QStringLiteral("L'immagine \u00E8 gi\u00E0 la pi\u00F9 piccola"));
+    m_command2->set_descriptions(QStringLiteral("Raddoppia l'immagine"),
+                                 QStringLiteral("L'immagine \u00E8 gi\u00E0 la pi\u00F9 grande"));
 
     m_optionError = new AlertLabel(this);
     m_optionError->setObjectName(QStringLiteral("optionError"));
@@ -174,6 +188,8 @@ void MainWindow::lay_out_controls()
     m_optionError->setMargin(4);
     m_optionError->setAutoFillBackground(true);
     m_optionError->hide();
+
+    m_announcer = new Announcer(this);
 }
 
 void MainWindow::set_tab_order()
@@ -310,6 +326,8 @@ void MainWindow::on_cmdOrbit_clicked()
     m_minSpeed = options.minSpeed;
     start_scenario(m_world, m_shapes, options, m_clock.tick_count(), m_random);
     m_canvas->refresh();
+    // After the focus has landed on OPZIONI, which a screen reader says first.
+    m_announcer->say(start_line(m_world.starCount, m_world.asteroidCount), m_clock.tick_count());
 }
 
 void MainWindow::show_option_error(const OptionError& error)
@@ -323,9 +341,10 @@ void MainWindow::show_option_error(const OptionError& error)
     const int height = m_optionError->heightForWidth(width);
     const QPoint fieldTop = field->mapTo(this, QPoint(0, 0));
     m_optionError->setGeometry(m_frame1->x() - 8 - width, fieldTop.y(), width, height);
-    // Described before it takes the focus, so that a screen reader reads the message with the field.
+    // Named before it takes the focus, so that a screen reader reads the message with the field, first
+    // and once: through the field's label, not its description, which comes after the value.
     m_errorField = field;
-    field->setAccessibleDescription(message);
+    lead_label_with(field, message);
     m_optionError->announce();
     field->setFocus(Qt::OtherFocusReason);
     field->selectAll();
@@ -335,7 +354,7 @@ void MainWindow::clear_option_error()
 {
     m_optionError->hide();
     if (m_errorField != nullptr) {
-        m_errorField->setAccessibleDescription(resting_description(m_errorField));
+        lead_label_with(m_errorField, {});
         m_errorField = nullptr;
     }
 }
@@ -380,6 +399,7 @@ void MainWindow::on_Command1_clicked()
     ++m_zoomLevel;
     update_zoom_buttons();
     m_canvas->refresh();
+    m_announcer->say(zoom_line(-m_zoomLevel, m_zoomLevel >= MAX_ZOOM_STEPS), m_clock.tick_count());
 }
 
 void MainWindow::on_Command2_clicked()
@@ -391,6 +411,7 @@ void MainWindow::on_Command2_clicked()
     --m_zoomLevel;
     update_zoom_buttons();
     m_canvas->refresh();
+    m_announcer->say(zoom_line(-m_zoomLevel, m_zoomLevel <= -MAX_ZOOM_STEPS), m_clock.tick_count());
 }
 
 void MainWindow::update_zoom_buttons()
@@ -411,8 +432,15 @@ void MainWindow::on_tastiera_timeout()
     keys.left = m_keys.query(platform::VK_LEFT) != 0;
     keys.down = m_keys.query(platform::VK_DOWN) != 0;
     keys.up = m_keys.query(platform::VK_UP) != 0;
-    if (keys.right || keys.left || keys.down || keys.up) {
+    const bool panning = keys.right || keys.left || keys.down || keys.up;
+    if (panning) {
         pan_tick(m_world, m_shapes, keys);
         m_canvas->refresh();
     }
+    // Nothing while an arrow is held; once all are up, where the view now is.
+    if (m_panned && !panning) {
+        m_announcer->say(view_line(m_world.viewX, m_world.viewY), m_clock.tick_count());
+    }
+    m_panned = panning;
+    m_announcer->tick(m_clock.tick_count());
 }

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 class AlertLabel;
+class Announcer;
 class Canvas;
 class QCheckBox;
 class QGroupBox;
@@ -42,6 +43,8 @@ class MainWindow final : public QWidget {
 
     /// The whole caption: our title and the line the window has always carried.
     static QString caption();
+    /// The window's accessible name: the caption as a person would read it out.
+    static QString spoken_caption();
 
     /// The Load handler: shows the window, hides every body and runs the frame loop until the window
     /// is closed. Returns when it is.
@@ -115,9 +118,11 @@ class MainWindow final : public QWidget {
     PushButton* m_command1;             ///< "Zoom -"
     PushButton* m_command2;             ///< "Zoom +"
     AlertLabel* m_optionError;          ///< the message beside the panel naming a refused option
+    Announcer* m_announcer;             ///< says what the user's actions did, to a screen reader
     QLineEdit* m_errorField = nullptr;  ///< the field the standing message is about
     QTimer* m_tastiera;                 ///< the 50 ms pan tick ("keyboard"), running from the start
     QTimer* m_frameDue;                 ///< wakes the dispatch when the next frame is due
     int32_t m_frameDueAt = 0;           ///< the tick m_frameDue was armed for
     bool m_centredWithFrame = false;
+    bool m_panned = false;  ///< an arrow panned on the last tick of the panning timer
 };

@@ -15,7 +15,6 @@ void PushButton::set_available(bool available)
         return;
     }
     m_available = available;
-    setAccessibleDescription(available ? m_availableDescription : m_unavailableDescription);
     update();
     QAccessible::State changed;
     changed.disabled = true;
@@ -27,7 +26,11 @@ void PushButton::set_descriptions(const QString& available, const QString& unava
 {
     m_availableDescription = available;
     m_unavailableDescription = unavailable;
-    setAccessibleDescription(m_available ? available : unavailable);
+}
+
+QString PushButton::description() const
+{
+    return m_available ? m_availableDescription : m_unavailableDescription;
 }
 
 void PushButton::keyPressEvent(QKeyEvent* event)

@@ -20,6 +20,10 @@ class PushButton final : public QPushButton {
     void set_available(bool available);
     /// The accessible descriptions while available and while not.
     void set_descriptions(const QString& available, const QString& unavailable);
+    /// The accessible description as it stands. Read by the accessible interface when asked: a change is
+    /// not sent as an event, since Qt 6.4's bridge sends the object in place of the text, which Orca 43
+    /// tries to speak and logs as an error.
+    QString description() const;
     bool is_available() const { return m_available; }
 
   protected:

@@ -12,6 +12,7 @@ source "$(dirname "$0")/../../scripts/lib/e2e.sh"
 source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
 source "$(dirname "$0")/../../scripts/lib/weston.sh"
 source "$(dirname "$0")/../../scripts/lib/sway.sh"
+source "$(dirname "$0")/program_figures.sh"
 cd "$(dirname "$0")/../.."
 build=${1:-build/release}
 seconds=${SECONDS_PER_RUN:-10}
@@ -50,42 +51,6 @@ figure() {
   esac
 }
 
-# The program itself, measured from outside: CPU from /proc/PID/stat, peak memory from VmHWM, PSS from
-# smaps_rollup.
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-# settle PID: waits, up to 5 s, until start-up is over: no CPU tick used for 0.5 s.
-settle() {
-  local last now quiet=0
-  last=$(cpu_ticks "$1")
-  for _ in $(seq 100); do
-    sleep 0.05
-    now=$(cpu_ticks "$1")
-    if [ "$now" = "$last" ]; then
-      quiet=$((quiet + 1))
-      [ "$quiet" -ge 10 ] && return 0
-    else
-      quiet=0
-      last=$now
-    fi
-  done
-}
-measure() {  # measure NAME TITLE: CPU over $seconds, then peak RSS and PSS; kept in $work/NAME
-  local before after hz
-  hz=$(getconf CLK_TCK)
-  before=$(cpu_ticks "$app_pid")
-  sleep "$seconds"  # the span measured
-  after=$(cpu_ticks "$app_pid")
-  awk -v t=$((after - before)) -v hz="$hz" -v s="$seconds" 'BEGIN { printf "%.2f%%", 100 * t / hz / s }' >"$work/$1"
-  echo " / $(awk '/VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$app_pid/status")" \
-       "/ $(awk '/^Pss:/ { printf "%.1f MB", $2 / 1024 }' "/proc/$app_pid/smaps_rollup")" >>"$work/$1"
-  echo "$2: CPU / peak RSS / PSS $(tr -d '\n' <"$work/$1")"
-}
-stop_program() {
-  kill "$app_pid"
-  wait "$app_pid" 2>/dev/null || true
-  app_pid=
-}
-
 echo "######## X11 (Xvfb)"
 runner=(env QT_QPA_PLATFORM=xcb)
 start_xvfb "$work" 1280x1024
@@ -114,22 +79,7 @@ wait_for_window "$app_pid"
 echo "launch to window mapped (polled every 100 ms): $(( ($(date +%s%N) - launched) / 1000000 )) ms"
 settle "$app_pid"
 measure x11-program-idle "no scenario started"
-# 360 asteroids (Text1 at 56,24 in the panel at 856,0) and 35 stars (Text3 at 56,88), then INIZIO.
-# The X server hands the events to the program in order: no pause is needed between them.
-for field in "924 33 360" "924 97 35"; do
-  set -- $field
-  xdotool mousemove --window "$window" "$1" "$2" click 1 key ctrl+a type "$3"
-done
-xdotool mousemove --window "$window" 976 284 click 1
-started=0
-for _ in $(seq 50); do
-  import -window root "$work/started.png"
-  started=$(convert "$work/started.png" -fill black +opaque '#FFFF00' -fill white -opaque '#FFFF00' \
-              -colorspace gray -format '%[fx:round(mean*w*h)]' info:)
-  [ "$started" -gt 0 ] && break
-  sleep 0.1
-done
-echo "(started: $started yellow pixels on the screen)"
+start_full_load
 measure x11-program-load "360 asteroids and 35 stars"
 stop_program
 kill "$xvfb_pid"

@@ -78,7 +78,8 @@ wait_for_window() {
   window=
   for _ in $(seq 300); do
     # By the caption's start: the rest holds characters that a regular expression reads as its own.
-    window=$(xdotool search --onlyvisible --name "^${caption%% - *} " 2>/dev/null | head -n1 || true)
+    # xdotool can hang on a window that goes away while it looks (the previous program's): bounded.
+    window=$(timeout 5 xdotool search --onlyvisible --name "^${caption%% - *} " 2>/dev/null | head -n1 || true)
     [ -n "$window" ] && return 0
     kill -0 "$pid" 2>/dev/null || { echo "the program ended before showing its window" >&2; return 1; }
     sleep 0.1

@@ -56,10 +56,15 @@ done
 [ -n "$a11y" ] || fail "no accessibility bus"
 echo "display $DISPLAY, accessibility bus $a11y"
 
-QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$work/app.log" 2>&1 &
+# No accessibility setting: the program keeps Qt's bridge on by itself, for a screen reader that comes
+# after it, as this check does.
+unset QT_ACCESSIBILITY QT_LINUX_ACCESSIBILITY_ALWAYS_ON
+QT_QPA_PLATFORM=xcb "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
 wait_for_window "$app_pid" || fail "the program's window did not show"
 
-"$python" "$here/atspi_check.py" "$window" "$caption" || fail "what the screen reader reads"
+"$python" "$here/atspi_check.py" "$window" \
+  "Attrazione, versione 4. Usa le frecce direzionali per muovere la visuale, ora con zoom" ||
+  fail "what the screen reader reads"
 
 close_program "$closer"

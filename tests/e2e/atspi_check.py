@@ -4,7 +4,8 @@ drives it with the keyboard alone (xdotool): the names, roles and descriptions o
 rejected option reaching its field as an alert, Return starting a scenario, the focus after each change
 of the panel and at a zoom bound. Prints what a screen reader is told at each step.
 
-Usage: atspi_check.py WINDOW_ID CAPTION   (DISPLAY and the D-Bus session set by the caller)
+Usage: atspi_check.py WINDOW_ID NAME   (NAME: the window's accessible name; DISPLAY and the D-Bus
+session set by the caller)
 """
 import subprocess
 import sys
@@ -16,7 +17,7 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
-WINDOW, CAPTION = sys.argv[1], sys.argv[2]
+WINDOW, NAME = sys.argv[1], sys.argv[2]
 DEADLINE_S = 15
 heard = []  # (event type, role, name, description), in order
 
@@ -99,7 +100,7 @@ def find_frame():
             continue
         for i in range(app.childCount):
             child = app.getChildAtIndex(i)
-            if child is not None and child.name == CAPTION:
+            if child is not None and child.name == NAME:
                 return child
     return None
 
@@ -170,14 +171,14 @@ def main():
     expected = {
         "Quanti asteroidi": ("text", "max 350"),
         "Gravita' stelle": ("text", ""),
-        "N\u00b0 stelle": ("text", "max 30"),
+        "Numero di stelle": ("text", "max 30"),
         "Velocita' minima asteroidi": ("text", ""),
         "Grandezza universo": ("text", ""),
         "Rinascita asteroidi ": ("check box", "Opzione non disponibile"),
         "Gravita' proporzianale alla massa delle stelle": ("check box", ""),
         "INIZIO": ("push button", ""),
-        "Zoom -": ("push button", "Dimezza l'immagine"),
-        "Zoom +": ("push button", "Raddoppia l'immagine"),
+        "Zoom meno": ("push button", "Dimezza l'immagine"),
+        "Zoom pi\u00f9": ("push button", "Raddoppia l'immagine"),
         "Universo": ("image", "Stelle: 0, asteroidi ancora visibili: 0, zoom: 0"),
     }
     shown = wait_for("the controls", lambda: (lambda c: c if all(n in c for n in expected) else None)(
@@ -197,8 +198,8 @@ def main():
         fail("a hidden button is showing")
     expect_focus(frame, "INIZIO", "opened")
 
-    # A wrong number of asteroids, then Return on INIZIO: the message is an alert and describes the
-    # field, which takes the focus.
+    # A wrong number of asteroids, then Return on INIZIO: the message is an alert and leads the name of
+    # the field's label, which a screen reader reads first when the field takes the focus.
     key("Tab")
     expect_focus(frame, "Quanti asteroidi", "Tab")
     mark = retype_then_press_inizio(frame, "400", "KP_Enter")
@@ -207,13 +208,21 @@ def main():
         None))
     message = alert[2]
     print(f"keypad Enter on INIZIO with 400 asteroids: alert '{message}'")
-    if not message.startswith("\u00abQuanti asteroidi\u00bb"):
+    if message != "Quanti asteroidi, inserire un numero intero da 0 a 360.":
         fail(f"the alert says '{message}'")
     field = expect_focus(frame, "Quanti asteroidi", "after the alert")
-    if text(field, "description") != message:
-        fail(f"the field's description is '{text(field, 'description')}', not the message")
+    labels = [target for relation in field.getRelationSet()
+              if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
+              for target in (relation.getTarget(i) for i in range(relation.getNTargets()))]
+    if not labels:
+        fail("the field has no label")
+    wait_for(f"the field's label to lead with the message (it reads '{labels[0].name}')",
+             lambda: labels[0].name == message + " Quanti asteroidi")
+    print(f"  its label: '{labels[0].name}'")
+    if text(field, "description") != "max 350":
+        fail(f"the field's description is '{text(field, 'description')}', not its limit")
     moves = last_focus_events(mark)
-    if [e[2] for e in moves] != ["Quanti asteroidi"] or moves[0][3] != message:
+    if [e[2] for e in moves] != ["Quanti asteroidi"]:
         fail("the focus went through " + ", ".join(describe_event(e) for e in moves))
 
     # Put right: Return on INIZIO starts, the focus lands on OPZIONI, the field's description is back.
@@ -229,8 +238,8 @@ def main():
     asteroids = int(text(canvas, "description").split(": ")[2].split(",")[0])
     if not 0 < asteroids <= 300:
         fail("no asteroid in play")
-    if text(field, "description") != "max 350":
-        fail(f"after the start 'Quanti asteroidi' is described as '{text(field, 'description')}'")
+    wait_for(f"the label of 'Quanti asteroidi' back to its own name (it reads '{labels[0].name}')",
+             lambda: labels[0].name == "Quanti asteroidi")
     told = [e for e in heard[mark:] if e[0] == "object:property-change:accessible-description"
             and e[2] == "Universo"]
     print(f"  told {len(told)} time(s) since the start: " + "; ".join(e[3] for e in told))
@@ -256,14 +265,14 @@ def main():
     # leaves it there, so the next Tab goes on to Zoom + (had the arrow moved it to Zoom +, Tab would
     # land on OPZIONI).
     key("Tab")
-    zoom_out = expect_focus(frame, "Zoom -", "Tab")
+    zoom_out = expect_focus(frame, "Zoom meno", "Tab")
     key(*["space"] * 11)
     wait_for("Zoom - unavailable", lambda: not states(zoom_out).contains(pyatspi.STATE_SENSITIVE))
-    zoom_out = expect_focus(frame, "Zoom -", "eleven Spaces on Zoom -")
-    if not text(zoom_out, "description").startswith("Non disponibile"):
+    zoom_out = expect_focus(frame, "Zoom meno", "eleven Spaces on Zoom -")
+    if text(zoom_out, "description") != "L'immagine \u00e8 gi\u00e0 la pi\u00f9 piccola":
         fail(f"Zoom - at its bound is described as '{text(zoom_out, 'description')}'")
     key("Right", "Tab")
-    expect_focus(frame, "Zoom +", "the right arrow, then Tab")
+    expect_focus(frame, "Zoom pi\u00f9", "the right arrow, then Tab")
     canvas = wait_for("the zoom step in the picture's description", lambda: (
         lambda c: c if c is not None and text(c, "description").endswith("zoom: -10") else None)(
         controls(frame).get("Universo")))

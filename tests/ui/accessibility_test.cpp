@@ -1,9 +1,11 @@
 // What assistive technology is told of the window, and how the keyboard alone drives it: names and
-// descriptions through QAccessible, the option message as an alert, the canvas's description at most
-// once a second, Return and Enter on the buttons, where the focus goes after each change of the panel,
-// the arrows on a focused control, the zoom buttons at their bounds, and the window's place on small
-// screens.
+// descriptions through QAccessible (each control's from the table in controls.h), the option message as an
+// alert and at the head of its field's label, the canvas's description at most once a second, Return and
+// Enter on the buttons, where the focus goes after each change of the panel, the arrows on a focused
+// control, the zoom buttons at their bounds, and the lines said after a start, a zoom press and a pan.
 #include "accessibility_active.h"
+#include "controls.h"
+#include "ui/announcer.h"
 #include "ui/canvas.h"
 #include "ui/key_input.h"
 #include "ui/main_window.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -138,28 +141,29 @@ void wait_first_frame(WindowDriver& driver)
     driver.wait_until([&] { return driver.frames() >= 1; });
 }
 
-struct Named {
-    const char* control;
-    QAccessible::Role role;
-    const char* name;
-    const char* description;
-};
-
-void PrintTo(const Named& c, std::ostream* out)
+/// The rows of CONTROLS with something of their own to tell.
+std::vector<Control> told_controls()
 {
-    *out << c.control;
+    std::vector<Control> told;
+    for (const Control& control : CONTROLS) {
+        if (control.told.has_value()) {
+            told.push_back(control);
+        }
+    }
+    return told;
 }
 
-class Names : public ::testing::TestWithParam<Named> {};
+class Names : public ::testing::TestWithParam<Control> {};
 
 TEST_P(Names, EachControlIsNamedAndDescribedInItalian)
 {
-    const Named expected = GetParam();
+    const Control control = GetParam();
+    const Told& expected = *control.told;
     platform::ManualClock clock;
     KeyInput keys;
     MainWindow window(clock, keys);
     window.show();
-    auto* widget = window.findChild<QWidget*>(QLatin1String(expected.control));
+    auto* widget = window.findChild<QWidget*>(QLatin1String(control.name));
     ASSERT_NE(widget, nullptr);
     QAccessibleInterface* iface = accessible(widget);
     ASSERT_NE(iface, nullptr);
@@ -168,31 +172,30 @@ TEST_P(Names, EachControlIsNamedAndDescribedInItalian)
     EXPECT_EQ(iface->text(QAccessible::Description).toStdString(), expected.description);
 }
 
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Window, Names, ::testing::Values(
-    Named{"Text1", QAccessible::EditableText, "Quanti asteroidi", "max 350"},
-    Named{"Text2", QAccessible::EditableText, "Gravita' stelle", ""},
-    Named{"Text3", QAccessible::EditableText, "N\u00B0 stelle", "max 30"},
-    Named{"Text4", QAccessible::EditableText, "Velocita' minima asteroidi", ""},
-    Named{"Text5", QAccessible::EditableText, "Grandezza universo", ""},
-    Named{"Check1", QAccessible::CheckBox, "Rinascita asteroidi ", "Opzione non disponibile"},
-    Named{"Check2", QAccessible::CheckBox, "Gravita' proporzianale alla massa delle stelle", ""},
-    Named{"cmdOrbit", QAccessible::Button, "INIZIO", ""},
-    Named{"opz", QAccessible::Button, "OPZIONI", ""},
-    Named{"Command3", QAccessible::Button, "Chiudi Opzioni", ""},
-    Named{"Command1", QAccessible::Button, "Zoom -", "Dimezza l'immagine"},
-    Named{"Command2", QAccessible::Button, "Zoom +", "Raddoppia l'immagine"},
-    Named{"canvas", QAccessible::Graphic, "Universo", ""}),
-    [](const ::testing::TestParamInfo<Named>& info) { return std::string(info.param.control); });
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(Window, Names, ::testing::ValuesIn(told_controls()),
+                         [](const ::testing::TestParamInfo<Control>& info) {
+                             return std::string(info.param.name);
+                         });
 
-TEST(Names, TheWindowIsAFrameNamedByItsCaption)
+TEST(Names, TheWindowIsAFrameNamedByItsCaptionAsSaid)
 {
     platform::ManualClock clock;
     KeyInput keys;
     MainWindow window(clock, keys);
     EXPECT_EQ(accessible(&window)->role(), QAccessible::Window);
-    EXPECT_EQ(accessible(&window)->text(QAccessible::Name), MainWindow::caption());
+    EXPECT_EQ(window.windowTitle(), MainWindow::caption());
+    EXPECT_EQ(accessible(&window)->text(QAccessible::Name).toStdString(),
+              "Attrazione, versione 4. Usa le frecce direzionali per muovere la visuale, ora con zoom");
+}
+
+TEST(Names, TheVisibleTextsStay)
+{
+    platform::ManualClock clock;
+    KeyInput keys;
+    MainWindow window(clock, keys);
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("Label3"))->text().toStdString(), "N\u00B0 stelle");
+    EXPECT_EQ(window.findChild<QPushButton*>(QStringLiteral("Command1"))->text().toStdString(), "Zoom -");
+    EXPECT_EQ(window.findChild<QPushButton*>(QStringLiteral("Command2"))->text().toStdString(), "Zoom +");
 }
 
 TEST(Names, EachFieldIsLabelledByItsLabelThenByTheFrame)
@@ -297,8 +300,15 @@ TEST(Canvas, DescriptionChangesAtMostOnceASecondAndCatchesUp)
 struct BadField {
     const char* field;
     const char* text;
-    const char* rest;  ///< its description while no message stands
+    const char* rest;  ///< its description, message or not
+    const char* label;
+    const char* labelName;  ///< the label's accessible name while no message stands
 };
+
+std::string name_of(QWidget* widget)
+{
+    return accessible(widget)->text(QAccessible::Name).toStdString();
+}
 
 void PrintTo(const BadField& c, std::ostream* out)
 {
@@ -307,76 +317,95 @@ void PrintTo(const BadField& c, std::ostream* out)
 
 class OptionAlert : public ::testing::TestWithParam<BadField> {};
 
-TEST_P(OptionAlert, TheMessageIsAnnouncedAndDescribesItsFieldUntilAGoodStart)
+TEST_P(OptionAlert, TheMessageIsAnnouncedAndLeadsItsFieldsLabelUntilAGoodStart)
 {
     const BadField bad = GetParam();
     WindowDriver driver;
     AccessibleEvents heard(driver);
     auto* field = driver.control<QLineEdit>(bad.field);
+    auto* label = driver.control<QLabel>(bad.label);
     auto* message = driver.control<QLabel>("optionError");
     wait_first_frame(driver);
     driver.then([&] {
+        EXPECT_EQ(name_of(label), bad.labelName);
         field->setText(QString::fromUtf8(bad.text));
         heard.events.clear();
         driver.click("cmdOrbit");
-        const std::string text = message->text().toStdString();
+        const QString shown = message->text();
+        const std::string text = shown.toStdString();
         ASSERT_FALSE(text.empty());
+        ASSERT_TRUE(shown.startsWith(QChar(0x00AB))) << text;
+        const std::string spoken = spoken_message(shown).toStdString();
 
-        // An alert, spoken by its text.
+        // An alert, spoken by its text without the quotes.
         QAccessibleInterface* alert = accessible(message);
         EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
-        EXPECT_EQ(alert->text(QAccessible::Name).toStdString(), text);
+        EXPECT_EQ(alert->text(QAccessible::Name).toStdString(), spoken);
         EXPECT_EQ(heard.objects(QAccessible::Alert), std::vector<std::string>{"optionError"});
         EXPECT_EQ(heard.objects(QAccessible::ObjectShow), std::vector<std::string>{"optionError"});
-        // The field, described by the message by the time it gets the focus.
-        EXPECT_EQ(description_of(field), text);
+        // The field's label, which a screen reader reads before the field, leads with the message by the
+        // time the field gets the focus; the description stays, so the message is read once.
+        EXPECT_EQ(name_of(label), spoken + " " + bad.labelName);
+        EXPECT_EQ(description_of(field), bad.rest);
         const auto focus = heard.of(QAccessible::Focus);
         ASSERT_FALSE(focus.empty());
         EXPECT_EQ(focus.back().object, bad.field);
-        EXPECT_EQ(focus.back().description, text);
+        const auto renamed = heard.objects(QAccessible::NameChanged);
+        EXPECT_NE(std::find(renamed.begin(), renamed.end(), bad.label), renamed.end());
+        EXPECT_TRUE(heard.of(QAccessible::DescriptionChanged).empty());
 
         // Asked again: announced again.
         driver.click("cmdOrbit");
         EXPECT_EQ(heard.objects(QAccessible::Alert).size(), 2U);
+
+        // Asked again: the label is not led twice.
+        EXPECT_EQ(name_of(label), spoken + " " + bad.labelName);
 
         // Put right, a good start clears it.
         field->setText(QStringLiteral("1"));
         driver.click("cmdOrbit");
         EXPECT_FALSE(message->isVisible());
         EXPECT_EQ(description_of(field), bad.rest);
+        EXPECT_EQ(name_of(label), bad.labelName);
         EXPECT_TRUE(driver.window().world().simulating);
     });
     driver.run();
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, OptionAlert,
-                         ::testing::Values(BadField{"Text1", "361", "max 350"},
-                                           BadField{"Text2", "forte", ""}, BadField{"Text3", "36", "max 30"},
-                                           BadField{"Text4", "veloce", ""}, BadField{"Text5", "40", ""}),
-                         [](const ::testing::TestParamInfo<BadField>& info) {
-                             return std::string(info.param.field);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Fields, OptionAlert,
+    ::testing::Values(BadField{"Text1", "361", "max 350", "Label1", "Quanti asteroidi"},
+                      BadField{"Text2", "forte", "", "Label2", "Gravita' stelle"},
+                      BadField{"Text3", "36", "max 30", "Label3", "Numero di stelle"},
+                      BadField{"Text4", "veloce", "", "Label5", "Velocita' minima asteroidi"},
+                      BadField{"Text5", "40", "", "Label6", "Grandezza universo"}),
+    [](const ::testing::TestParamInfo<BadField>& info) { return std::string(info.param.field); });
 
-TEST(OptionAlert, AnotherWrongFieldOrClosingThePanelGivesTheFirstItsDescriptionBack)
+TEST(OptionAlert, AnotherWrongFieldOrClosingThePanelGivesTheFirstItsLabelBack)
 {
     WindowDriver driver;
     auto* text1 = driver.control<QLineEdit>("Text1");
     auto* text3 = driver.control<QLineEdit>("Text3");
+    auto* label1 = driver.control<QLabel>("Label1");
+    auto* label3 = driver.control<QLabel>("Label3");
     wait_first_frame(driver);
     driver.then([&] {
         driver.click("cmdOrbit");
         driver.click("opz");
         text1->setText(QStringLiteral("400"));
         driver.click("cmdOrbit");
-        EXPECT_NE(description_of(text1), "max 350");
+        EXPECT_NE(name_of(label1), "Quanti asteroidi");
         text1->setText(QStringLiteral("300"));
         text3->setText(QStringLiteral("99"));
         driver.click("cmdOrbit");
-        EXPECT_EQ(description_of(text1), "max 350");
-        EXPECT_EQ(description_of(text3), driver.control<QLabel>("optionError")->text().toStdString());
+        EXPECT_EQ(name_of(label1), "Quanti asteroidi");
+        EXPECT_EQ(name_of(label3),
+                  spoken_message(driver.control<QLabel>("optionError")->text()).toStdString() +
+                      " Numero di stelle");
+        EXPECT_EQ(description_of(text3), "max 30");
         driver.click("Command3");
         EXPECT_FALSE(driver.control("optionError")->isVisible());
-        EXPECT_EQ(description_of(text3), "max 30");
+        EXPECT_EQ(name_of(label3), "Numero di stelle");
     });
     driver.run();
 }
@@ -591,6 +620,7 @@ TEST(Arrows, InATextFieldTheyMoveTheCaret)
 TEST(ZoomBound, TheButtonLooksAndIsReportedDisabledYetKeepsTheFocus)
 {
     WindowDriver driver;
+    AccessibleEvents heard(driver);
     wait_first_frame(driver);
     driver.then([&] {
         auto* zoomOut = driver.control<PushButton>("Command1");
@@ -604,7 +634,11 @@ TEST(ZoomBound, TheButtonLooksAndIsReportedDisabledYetKeepsTheFocus)
         EXPECT_TRUE(state.disabled);
         EXPECT_TRUE(state.focusable);
         EXPECT_TRUE(state.focused);
-        EXPECT_EQ(description_of(zoomOut), "Non disponibile: l'immagine \u00E8 gi\u00E0 la pi\u00F9 piccola");
+        // Why, without "unavailable", which the screen reader says itself; read when asked, as no change
+        // of a focused control's description is sent (Orca 43 cannot read Qt 6.4's).
+        EXPECT_EQ(description_of(zoomOut), "L'immagine \u00E8 gi\u00E0 la pi\u00F9 piccola");
+        const auto described = heard.objects(QAccessible::DescriptionChanged);
+        EXPECT_EQ(std::count(described.begin(), described.end(), "Command1"), 0);
         EXPECT_FALSE(accessible(driver.control("Command2"))->state().disabled);
 
         // Drawn as Qt draws a disabled button, once the focus has gone.
@@ -624,6 +658,134 @@ TEST(ZoomBound, TheButtonLooksAndIsReportedDisabledYetKeepsTheFocus)
         EXPECT_FALSE(accessible(zoomOut)->state().disabled);
         EXPECT_EQ(description_of(zoomOut), "Dimezza l'immagine");
         EXPECT_NE(zoomOut->grab().toImage(), disabled.grab().toImage());
+    });
+    driver.run();
+}
+
+/// Records the announcer's line at each of its appearances, alongside the events.
+class AnnouncedLines : public QObject {
+  public:
+    explicit AnnouncedLines(Announcer* announcer) : m_announcer(announcer)
+    {
+        announcer->installEventFilter(this);
+    }
+    std::vector<std::string> lines;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_announcer && event->type() == QEvent::Show) {
+            lines.push_back(m_announcer->line().toStdString());
+        }
+        return false;
+    }
+
+  private:
+    Announcer* m_announcer;
+};
+
+TEST(SpokenFeedback, AStartSaysWhatIsInPlayOnceTheFocusIsOnOpzioni)
+{
+    WindowDriver driver;
+    AccessibleEvents heard(driver);
+    AnnouncedLines announced(driver.control<Announcer>("announcer"));
+    wait_first_frame(driver);
+    driver.then([&] {
+        driver.control<QLineEdit>("Text1")->setText(QStringLiteral("360"));
+        driver.control<QLineEdit>("Text3")->setText(QStringLiteral("35"));
+        heard.events.clear();
+        driver.click("cmdOrbit");
+        EXPECT_EQ(announced.lines, std::vector<std::string>{"Avviato, 35 stelle, 360 asteroidi"});
+        size_t focus = heard.events.size();
+        size_t shown = heard.events.size();
+        for (size_t i = 0; i < heard.events.size(); ++i) {
+            const auto& event = heard.events[i];
+            if (event.type == QAccessible::Focus && event.object == "opz") {
+                focus = std::min(focus, i);
+            }
+            if (event.type == QAccessible::ObjectShow && event.object == "announcer") {
+                shown = i;
+            }
+        }
+        ASSERT_LT(focus, heard.events.size()) << "no focus on OPZIONI";
+        ASSERT_LT(shown, heard.events.size()) << "nothing said";
+        EXPECT_LT(focus, shown) << "said before the focus landed, so the screen reader would cut it";
+
+        // A rejected option says nothing through the announcer: the field's label says it.
+        driver.click("opz");
+        driver.control<QLineEdit>("Text1")->setText(QStringLiteral("400"));
+        driver.clock().advance(Announcer::GAP_MS);
+        driver.click("cmdOrbit");
+        driver.pan_tick();
+        EXPECT_EQ(announced.lines.size(), 1U);
+    });
+    driver.run();
+}
+
+TEST(SpokenFeedback, EachZoomPressSaysTheStepABurstOnlyItsOutcomeWithTheBound)
+{
+    WindowDriver driver;
+    AnnouncedLines announced(driver.control<Announcer>("announcer"));
+    using Lines = std::vector<std::string>;
+    wait_first_frame(driver);
+    driver.then([&] {
+        auto* zoomOut = driver.control<PushButton>("Command1");
+        zoomOut->setFocus(Qt::TabFocusReason);
+        key_click(driver, Qt::Key_Space);
+        EXPECT_EQ(announced.lines, Lines{"Zoom, meno 1"});
+        // Nine more at once, and one past the bound: held back until the gap has passed, then the last.
+        for (int press = 0; press < MainWindow::MAX_ZOOM_STEPS; ++press) {
+            key_click(driver, Qt::Key_Space);
+        }
+        driver.pan_tick();
+        EXPECT_EQ(announced.lines.size(), 1U);
+        driver.clock().advance(Announcer::GAP_MS);
+        driver.pan_tick();
+        EXPECT_EQ(announced.lines, (Lines{"Zoom, meno 1", "Zoom, meno 10. Zoom meno non disponibile"}));
+        EXPECT_EQ(driver.window().focusWidget(), zoomOut);
+        // Back in by one: the other way, at once after the gap.
+        driver.clock().advance(Announcer::GAP_MS);
+        driver.click("Command2");
+        EXPECT_EQ(announced.lines.back(), "Zoom, meno 9");
+    });
+    driver.run();
+}
+
+TEST(SpokenFeedback, PanningSaysNothingWhileAnArrowIsHeldThenWhereTheViewIs)
+{
+    WindowDriver driver;
+    AnnouncedLines announced(driver.control<Announcer>("announcer"));
+    using Lines = std::vector<std::string>;
+    wait_first_frame(driver);
+    driver.then([&] {
+        driver.control("cmdOrbit")->setFocus(Qt::TabFocusReason);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+        QCoreApplication::sendEvent(driver.window().windowHandle(), &press);
+        for (int t = 0; t < 30; ++t) {
+            driver.pan_tick();
+            driver.clock().advance(50);
+        }
+        EXPECT_EQ(driver.window().world().viewX, -3000);
+        EXPECT_TRUE(announced.lines.empty());
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
+        QCoreApplication::sendEvent(driver.window().windowHandle(), &release);
+        driver.pan_tick();
+        EXPECT_EQ(announced.lines, Lines{"Visuale 3000 a destra"});
+        for (int t = 0; t < 30; ++t) {
+            driver.clock().advance(50);
+            driver.pan_tick();
+        }
+        EXPECT_EQ(announced.lines.size(), 1U) << "said again with no arrow down";
+        // A tap down and one up: back level, and the view said after each.
+        key_click(driver, Qt::Key_Down);
+        driver.pan_tick();
+        driver.pan_tick();
+        driver.clock().advance(Announcer::GAP_MS);
+        key_click(driver, Qt::Key_Up);
+        driver.pan_tick();
+        driver.pan_tick();
+        EXPECT_EQ(announced.lines, (Lines{"Visuale 3000 a destra", "Visuale 3000 a destra, 100 in basso",
+                                          "Visuale 3000 a destra"}));
     });
     driver.run();
 }

@@ -1,5 +1,6 @@
-// The window as it opens: every control's place, size, text and state, the tab order, and texts that
-// read whole in their boxes at the default font.
+// The window as it opens: every control's place, size, text and state (from the table in controls.h), the
+// tab order, and texts that read whole in their boxes at the default font.
+#include "controls.h"
 #include "ui/key_input.h"
 #include "ui/main_window.h"
 #include "ui/wrapping_check_box.h"
@@ -20,39 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct LaidOut {
-    const char* name;
-    const char* parent;  ///< "" for the window itself
-    QRect box;           ///< relative to the parent
-    const char* text;
-    bool visible;
-};
-
-// clang-format off
-const LaidOut LAYOUT[] = {
-    {"Frame1",   "",       {856, 0, 145, 273}, "Opzioni", true},
-    {"Text1",    "Frame1", {56, 24, 25, 19},   "300", true},
-    {"Label1",   "Frame1", {8, 24, 49, 25},    "Quanti asteroidi", true},
-    {"Label4",   "Frame1", {88, 24, 49, 17},   "max 350", true},
-    {"Text2",    "Frame1", {88, 56, 49, 19},   "3000", true},
-    {"Label2",   "Frame1", {8, 56, 81, 25},    "Gravita' stelle", true},
-    {"Text3",    "Frame1", {56, 88, 25, 19},   "1", true},
-    {"Label3",   "Frame1", {8, 88, 81, 25},    "N\u00B0 stelle", true},
-    {"Label7",   "Frame1", {88, 88, 49, 17},   "max 30", true},
-    {"Text4",    "Frame1", {88, 120, 25, 19},  "3", true},
-    {"Label5",   "Frame1", {8, 120, 81, 25},   "Velocita' minima asteroidi", true},
-    {"Text5",    "Frame1", {88, 160, 25, 19},  "1", true},
-    {"Label6",   "Frame1", {8, 160, 73, 25},   "Grandezza universo", true},
-    {"Check1",   "Frame1", {16, 200, 121, 17}, "Rinascita asteroidi ", true},
-    {"Check2",   "Frame1", {16, 224, 121, 41}, "Gravita' proporzianale alla massa delle stelle", true},
-    {"cmdOrbit", "",       {952, 272, 49, 25}, "INIZIO", true},
-    {"Command3", "",       {856, 272, 97, 25}, "Chiudi Opzioni", false},
-    {"opz",      "",       {944, 0, 57, 25},   "OPZIONI", false},
-    {"Command1", "",       {912, 328, 49, 25}, "Zoom -", true},
-    {"Command2", "",       {912, 352, 49, 25}, "Zoom +", true},
-};
-// clang-format on
 
 QString text_of(const QWidget* widget)
 {
@@ -79,7 +47,7 @@ class LayoutTest : public ::testing::Test {
 
 TEST_F(LayoutTest, EveryControlHasItsPlaceSizeTextAndVisibility)
 {
-    for (const LaidOut& expected : LAYOUT) {
+    for (const Control& expected : CONTROLS) {
         SCOPED_TRACE(expected.name);
         const QWidget* widget = control(expected.name);
         ASSERT_NE(widget, nullptr);
@@ -116,10 +84,12 @@ TEST_F(LayoutTest, WindowIsFixedBlackAndCaptioned)
 TEST_F(LayoutTest, FieldsBoxesAndButtonsTakeTheClicksOverTheirWholeBox)
 {
     // Labels reach under some fields ("N\u00B0 stelle" under Text3): the field must be the one on top.
-    for (const LaidOut& laidOut : LAYOUT) {
+    for (const Control& laidOut : CONTROLS) {
         QWidget* widget = control(laidOut.name);
-        if (qobject_cast<QLabel*>(widget) != nullptr || qobject_cast<QGroupBox*>(widget) != nullptr ||
-            !laidOut.visible) {
+        // Labels, the frame and the canvas lie beneath.
+        const bool clickable =
+            qobject_cast<QLineEdit*>(widget) != nullptr || qobject_cast<QAbstractButton*>(widget) != nullptr;
+        if (!clickable || !laidOut.visible) {
             continue;
         }
         SCOPED_TRACE(laidOut.name);
@@ -189,7 +159,10 @@ TEST_F(LayoutTest, FocusChainHasTheWholeTabOrder)
 
 TEST_F(LayoutTest, TextsReadWholeInTheirBoxes)
 {
-    for (const LaidOut& laidOut : LAYOUT) {
+    for (const Control& laidOut : CONTROLS) {
+        if (*laidOut.text == 0) {
+            continue;  // the canvas and the announcer write nothing
+        }
         SCOPED_TRACE(laidOut.name);
         QWidget* widget = control(laidOut.name);
         const QFontMetrics metrics = widget->fontMetrics();

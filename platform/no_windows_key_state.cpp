@@ -1,0 +1,10 @@
+#include "platform/key_state.h"
+
+namespace platform {
+
+std::unique_ptr<WholeKeyboard> open_windows_key_state()
+{
+    return nullptr;
+}
+
+}  // namespace platform

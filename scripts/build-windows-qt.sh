@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Builds Qt for 64-bit Windows (qtbase: core, gui, widgets, test and the windows platform plugin) from
+# Debian's own source package of the Qt this machine has, once, into a cache outside the checkout;
+# later runs find it there. Prints the installed prefix (progress goes to standard error).
+#
+# The cache: ATTRAZIONE_CACHE, else ${XDG_CACHE_HOME:-~/.cache}/attrazione. One folder per Qt version
+# and set of options (their hash is in its name), complete once it holds .complete.
+# Jobs: ATTRAZIONE_JOBS, else the number of processors.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+cache=${ATTRAZIONE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/attrazione}
+jobs=${ATTRAZIONE_JOBS:-$(nproc)}
+toolchain=$here/packaging/windows/mingw-w64-x86_64.cmake
+
+# The host tools (moc, rcc, uic) come from Debian's Qt, so the source must be the same version.
+qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)
+host_cmake=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || echo x86_64-linux-gnu)/cmake
+
+options=(
+  -release -opensource -confirm-license -shared
+  -xplatform win32-g++
+  -nomake examples -nomake tests
+  # Only what the program and its tests use.
+  -no-feature-network -no-feature-sql -no-feature-xml -no-feature-concurrent -no-feature-printsupport
+  -no-dbus -no-opengl -no-feature-vulkan -no-icu -no-feature-zstd
+  -no-feature-jpeg -no-feature-gif -no-feature-androiddeployqt
+  # Debian's repacked source leaves out wintab.h, which tablet input on Windows needs.
+  -no-feature-tabletevent
+  # Qt 6.4 builds its DirectWrite 3 font database only along with Direct2D, yet its Windows plugin
+  # needs it whenever DirectWrite 3 is on; the plugin's default font database is GDI's anyway.
+  -no-feature-direct2d -no-feature-directwrite3
+  # Qt's own copies, since Windows has none of these.
+  -qt-zlib -qt-libpng -qt-freetype -qt-harfbuzz -qt-pcre -qt-doubleconversion
+)
+compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion 2>/dev/null || echo none)
+key=$({ echo "$qt_version" "$compiler"; printf '%s\n' "${options[@]}"; cat "$toolchain"; } | sha256sum | cut -c1-12)
+prefix=$cache/qt-${qt_version%%+*}-win64-$key
+
+if [ -f "$prefix/.complete" ]; then
+  echo "Qt for Windows: cached in $prefix" >&2
+  echo "$prefix"
+  exit 0
+fi
+
+mkdir -p "$cache"
+exec 9>"$prefix.lock"
+flock 9 # another run may be building the same one
+if [ -f "$prefix/.complete" ]; then
+  echo "$prefix"
+  exit 0
+fi
+
+# Kept when the build fails, and taken up again by the next run.
+work=$cache/qt-build-$key
+mkdir -p "$work"
+echo "Qt for Windows: building $qt_version into $prefix ($jobs jobs, in $work)" >&2
+
+# Debian's source package, through a private list of deb-src entries for the suites this machine
+# installs from: the machine's own apt configuration stays as it is.
+if [ ! -d "$work/src" ]; then
+  mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial"
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    awk 'BEGIN { RS = ""; FS = "\n" }
+         /(^|\n)Types:[^\n]*deb/ && /debian/ {
+           for (i = 1; i <= NF; i++) {
+             if ($i ~ /^Types:/) $i = "Types: deb-src"
+             if ($i ~ /^Enabled:/) $i = ""
+           }
+           for (i = 1; i <= NF; i++) if ($i != "" && $i !~ /^#/) print $i
+           print ""
+         }' "$f"
+  done >"$work/apt/src.sources"
+  if [ ! -s "$work/apt/src.sources" ]; then
+    grep -h '^deb ' /etc/apt/sources.list 2>/dev/null | grep debian | sed 's/^deb /deb-src /' >"$work/apt/src.list" || true
+    src_list=(-o Dir::Etc::SourceList="$work/apt/src.list" -o Dir::Etc::SourceParts=/dev/null)
+  else
+    mkdir -p "$work/apt/parts"
+    mv "$work/apt/src.sources" "$work/apt/parts/"
+    src_list=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$work/apt/parts")
+  fi
+  apt_opts=("${src_list[@]}" -o Dir::State::Lists="$work/apt/lists" -o Dir::Cache="$work/apt/cache")
+  # As root apt would download as _apt, who cannot write to this folder.
+  [ "$(id -u)" -ne 0 ] || apt_opts+=(-o APT::Sandbox::User=root)
+  apt-get "${apt_opts[@]}" update -qq
+  (cd "$work" && apt-get "${apt_opts[@]}" source --download-only -qq "qt6-base=$qt_version")
+  rm -rf "$work/src.tmp"
+  dpkg-source --no-check -x "$work"/qt6-base_*.dsc "$work/src.tmp" >/dev/null 2>&1
+  mv "$work/src.tmp" "$work/src"
+fi
+
+mkdir -p "$work/build"
+cd "$work/build"
+[ -f CMakeCache.txt ] || "$work/src/configure" -prefix "$prefix" "${options[@]}" -qt-host-path /usr -- \
+  -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DQT_HOST_PATH_CMAKE_DIR="$host_cmake" \
+  >"$work/configure.log" 2>&1 || { rm -f CMakeCache.txt; tail -60 "$work/configure.log" >&2; exit 1; }
+if ! cmake --build . --parallel "$jobs" >"$work/build.log" 2>&1; then
+  grep -A30 '^FAILED' "$work/build.log" | head -60 >&2
+  echo "Qt for Windows: the build failed, see $work/build.log" >&2
+  exit 1
+fi
+cmake --install . >/dev/null
+cp "$work/src/LICENSES/LGPL-3.0-only.txt" "$work/src/LICENSES/GPL-3.0-only.txt" "$prefix/" 2>/dev/null || true
+cp "$work/src/debian/copyright" "$prefix/copyright"
+touch "$prefix/.complete"
+rm -rf "$work"
+echo "$prefix"

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Cross-compiles the program and its tests for 64-bit Windows, on Debian, and makes what ships:
+#   build/windows/attrazione-<version>-win64.zip        a folder that runs where it is unzipped
+#   build/windows/attrazione-<version>-win64-setup.exe  the installer (NSIS; /S installs silently)
+# Installs what is missing first. Qt for Windows is built once from Debian's source package into a
+# cache outside the checkout (scripts/build-windows-qt.sh); GoogleTest likewise, from Debian's source.
+# Environment: ATTRAZIONE_CACHE (the cache folder), ATTRAZIONE_JOBS (parallel jobs).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+scripts/install-deps.sh windows
+jobs=${ATTRAZIONE_JOBS:-$(nproc)}
+export ATTRAZIONE_JOBS=$jobs
+cache=${ATTRAZIONE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/attrazione}
+toolchain=$root/packaging/windows/mingw-w64-x86_64.cmake
+
+qt=$(scripts/build-windows-qt.sh | tail -n 1)
+
+# GoogleTest from /usr/src/googletest (Debian's googletest package), for the tests built for Windows.
+gtest_version=$(dpkg-query -W -f='${Version}' googletest)
+gtest_key=$({ echo "$gtest_version"; x86_64-w64-mingw32-g++-posix -dumpfullversion; cat "$toolchain"; } |
+            sha256sum | cut -c1-12)
+gtest=$cache/googletest-${gtest_version%%-*}-win64-$gtest_key
+if [ ! -f "$gtest/.complete" ]; then
+  echo "GoogleTest for Windows: building $gtest_version into $gtest"
+  work=$(mktemp -d)
+  cmake -S /usr/src/googletest -B "$work" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$gtest" -DBUILD_GMOCK=OFF \
+        -Dgtest_disable_pthreads=OFF >"$work.log" 2>&1 || { cat "$work.log" >&2; exit 1; }
+  cmake --build "$work" --parallel "$jobs" >>"$work.log" 2>&1 || { cat "$work.log" >&2; exit 1; }
+  cmake --install "$work" >/dev/null
+  rm -rf "$work" "$work.log"
+  touch "$gtest/.complete"
+fi
+
+# The tests run under wine through tests/windows/wine-run.sh (CMake's cross-compiling emulator), so
+# ctest in build/windows runs them as on Linux; the test lists are read when the tests run.
+build=build/windows
+cmake -S . -B "$build" -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$qt;$gtest" -DQT_HOST_PATH=/usr \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DATTRAZIONE_WERROR=ON -DATTRAZIONE_BUILD_TESTS=ON \
+  -DATTRAZIONE_BUILD_BENCH=OFF \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tests/windows/wine-run.sh;$qt/bin" \
+  -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null
+cmake --build "$build" --parallel "$jobs"
+(cd "$build" && cpack >/dev/null)
+ls -l "$build"/attrazione-*-win64.zip "$build"/attrazione-*-win64-setup.exe

@@ -1,0 +1,106 @@
+# Sourced by the scripts that listen to the program through a real screen reader: start_session_bus,
+# start_a11y_bus, start_speech, start_orca, spoken, wait_spoken. Each keeps its files in `work`
+# (make_work_dir, from e2e.sh) and sets the process id that the caller stops on exit (stop_on_exit):
+# bus_pid, launcher_pid, speechd_pid, orca_pid. Also wait_idle.
+
+# start_session_bus: a D-Bus session of our own; exports DBUS_SESSION_BUS_ADDRESS.
+start_session_bus() {
+  dbus-daemon --session --nofork --nopidfile --address="unix:path=$work/bus" --print-address=3 \
+    3>"$work/bus-address" 2>"$work/bus.log" &
+  bus_pid=$!
+  poll_until 10 test -s "$work/bus-address" || { echo "the D-Bus session did not start" >&2; return 1; }
+  DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus-address")
+  export DBUS_SESSION_BUS_ADDRESS
+}
+
+# a11y_bus_address: prints the accessibility bus's address, as the launcher tells it on the session bus.
+a11y_bus_address() {
+  dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+    2>/dev/null | tr -d ' '
+}
+
+# start_a11y_bus: the accessibility bus, started at once by its launcher; the registry daemon is
+# started on it when first asked for.
+start_a11y_bus() {
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/launcher.log" 2>&1 &
+  launcher_pid=$!
+  poll_until 10 a11y_bus_address_known || { echo "no accessibility bus" >&2; return 1; }
+}
+a11y_bus_address_known() {
+  kill -0 "$launcher_pid" 2>/dev/null || return 1
+  [ -n "$(a11y_bus_address)" ]
+}
+
+# start_speech: speech-dispatcher on a socket of our own, with one output module, generic, that writes
+# each utterance as a line "LANGUAGE<TAB>TEXT" to $work/spoken instead of speaking it. The null ALSA
+# device stands in for a sound card the machine may not have.
+start_speech() {
+  local conf=$work/speechd
+  mkdir -p "$conf/modules" "$work/speechd-log"
+  : >"$work/spoken"
+  cat >"$conf/speechd.conf" <<EOF
+LogLevel 3
+LogDir "$work/speechd-log"
+AudioOutputMethod "alsa"
+AudioALSADevice "null"
+SymbolsPreproc "char"
+SymbolsPreprocFile "symbols.dic"
+SymbolsPreprocFile "orca.dic"
+SymbolsPreprocFile "orca-chars.dic"
+AddModule "generic" "sd_generic" "generic.conf"
+DefaultModule generic
+DefaultLanguage "en"
+EOF
+  cat >"$conf/modules/generic.conf" <<EOF
+GenericExecuteSynth "printf '%s\\\\t%s\\\\n' \\'\$LANGUAGE\\' \\'\$DATA\\' >>$work/spoken"
+GenericCmdDependency "printf"
+GenericLanguage "en" "en" "utf-8"
+GenericLanguage "it" "it" "utf-8"
+AddVoice "en" "MALE1" "en"
+AddVoice "it" "MALE1" "it"
+EOF
+  export SPEECHD_ADDRESS="unix_socket:$work/speechd.sock"
+  speech-dispatcher --run-single --config-dir "$conf" --communication-method unix_socket \
+    --socket-path "$work/speechd.sock" --timeout 0 >"$work/speechd.out" 2>&1 &
+  speechd_pid=$!
+  poll_until 10 test -S "$work/speechd.sock" || { echo "speech-dispatcher did not start" >&2; return 1; }
+}
+
+# start_orca [ENV...]: Orca with default settings of a fresh user, its debug log in $work/orca.log,
+# run with the extra environment ENV (LANG=... for its own language).
+start_orca() {
+  mkdir -p "$work/orca-prefs"
+  env "$@" orca --replace --disable braille --disable braille-monitor --user-prefs "$work/orca-prefs" --debug-file="$work/orca.log" \
+    >"$work/orca.out" 2>&1 &
+  orca_pid=$!
+}
+
+# spoken: what speech-dispatcher was given to say so far, one utterance a line, the language dropped.
+spoken() { cut -f2- "$work/spoken"; }
+
+# wait_spoken SECONDS TEXT: waits until an utterance since the last mark (spoken_mark) contains TEXT;
+# returns 1 when none has within SECONDS.
+spoken_from=1
+spoken_mark() { spoken_from=$(($(wc -l <"$work/spoken") + 1)); }
+spoken_since_mark() { tail -n "+$spoken_from" "$work/spoken" | cut -f2-; }
+heard_since_mark() { spoken_since_mark | grep -qF -- "$1"; }
+wait_spoken() { poll_until "$1" heard_since_mark "$2"; }
+
+# wait_idle PID SECONDS: waits until the process has used no CPU for 0.5 s (sampled every 0.1 s from
+# /proc); returns 1 when it has not within SECONDS.
+wait_idle() {
+  local pid=$1 deadline=$(($(date +%s%N) + $2 * 1000000000)) last now quiet=0
+  last=$(awk '{ print $14 + $15 }' "/proc/$pid/stat") || return 1
+  while [ "$(date +%s%N)" -lt "$deadline" ]; do
+    sleep 0.1
+    now=$(awk '{ print $14 + $15 }' "/proc/$pid/stat") || return 1
+    if [ "$now" = "$last" ]; then
+      quiet=$((quiet + 1))
+      [ "$quiet" -ge 5 ] && return 0
+    else
+      quiet=0
+      last=$now
+    fi
+  done
+  return 1
+}

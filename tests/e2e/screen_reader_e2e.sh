@@ -1,0 +1,191 @@
+#!/usr/bin/env bash
+# The program heard through a real screen reader, as a blind user meets it: an X server, a D-Bus session
+# and an accessibility bus of the test's own, speech-dispatcher writing every utterance to a file instead
+# of a sound card, and Orca switched on after the program, which is started without any accessibility
+# setting. The keyboard alone (xdotool) goes through a rejected option, a start, the zoom to its bound
+# and a pan; each step waits, with a deadline, for what Orca says. At the end Orca's own log must hold no
+# error about the program, its closing included.
+# Usage: screen_reader_e2e.sh PROGRAM X11_CLOSE [en|it]   (it: Orca and its voice in Italian)
+#   E2E_KEEP=DIR keeps Orca's log (orca.log) and the utterances (spoken) of a passing run in DIR.
+#   (needs Xvfb, xdotool, dbus-daemon, at-spi2-core, orca, speech-dispatcher: scripts/install-deps.sh test)
+set -euo pipefail
+here=$(dirname "$0")
+source "$here/../../scripts/lib/e2e.sh"
+source "$here/../../scripts/lib/xvfb.sh"
+source "$here/../../scripts/lib/orca.sh"
+program=$1
+closer=$2
+language=${3:-en}
+# Orca answers within a second here; a loaded two-core machine takes several.
+deadline=20
+
+require_tools Xvfb xdotool dbus-daemon dbus-send orca speech-dispatcher /usr/libexec/at-spi-bus-launcher \
+  /usr/lib/speech-dispatcher-modules/sd_generic
+
+make_work_dir
+# Orca first, before the buses it talks to go.
+stop_on_exit orca_pid app_pid speechd_pid launcher_pid bus_pid xvfb_pid
+show_on_failure "$work/spoken" "what was said (language, text)"
+show_on_failure "$work/app.log" "program output"
+show_on_failure "$work/orca.out" "Orca's output"
+on_failure show_orca_log
+
+# Nothing from the caller's desktop: a home, settings and session bus of our own; no accessibility
+# setting for the program, which must find the bridge on by itself.
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
+  XDG_CACHE_HOME=$work/home/.cache GSETTINGS_BACKEND=memory
+mkdir -p "$HOME"
+unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS NO_AT_BRIDGE QT_ACCESSIBILITY \
+  QT_LINUX_ACCESSIBILITY_ALWAYS_ON SPEECHD_ADDRESS LANGUAGE LC_ALL LC_MESSAGES
+case $language in
+  en) orca_lang=(LANG=C.UTF-8) ;;
+  it)
+    # Orca's own words in Italian need the locale, made here if the system has not got it.
+    if ! locale -a 2>/dev/null | grep -qix 'it_IT.utf8'; then
+      mkdir -p "$work/locale"
+      localedef -i it_IT -f UTF-8 "$work/locale/it_IT.UTF-8" 2>"$work/localedef.log" ||
+        fail "no Italian locale: $(cat "$work/localedef.log")"
+      export LOCPATH=$work/locale
+    fi
+    orca_lang=(LANG=it_IT.UTF-8)
+    ;;
+  *) fail "unknown language $language" ;;
+esac
+
+show_orca_log() {
+  [ -s "$work/orca.log" ] || return 0
+  echo "--- Orca's log, its speech and errors:" >&2
+  grep -E 'SPEECH OUTPUT|ERROR|bad content|Could not process|potentially-\)defunct|Traceback' "$work/orca.log" |
+    tail -n 60 >&2
+}
+
+start_xvfb "$work" || fail "no X server"
+start_session_bus || fail "no D-Bus session"
+start_a11y_bus || fail "no accessibility bus: $(cat "$work/launcher.log")"
+start_speech || fail "no speech-dispatcher: $(cat "$work/speechd.out")"
+
+"$program" >"$work/app.log" 2>&1 &
+app_pid=$!
+wait_for_window "$app_pid" || fail "the program's window did not show"
+# The window has the focus, as on a desktop, when the screen reader comes.
+xdotool windowfocus --sync "$window"
+
+if [ "$language" = en ]; then
+  text_role=text push_button="push button" notification=notification selected=selected
+else
+  text_role=testo push_button=pulsante notification=notifica selected=selezionato
+fi
+
+spoken_mark
+start_orca "${orca_lang[@]}"
+case $language in
+  en) on="Screen reader on" ;;
+  it) on="Lettore schermo attivo" ;;
+esac
+wait_spoken "$deadline" "$on" || fail "Orca did not start"
+
+# expect WHAT TEXT...: waits for each TEXT, in order, among the utterances since the last mark; fails
+# naming WHAT otherwise.
+expect() {
+  local what=$1 text
+  shift
+  for text in "$@"; do
+    wait_spoken "$deadline" "$text" || fail "$what: not said: '$text'"
+  done
+  echo "$what:"
+  spoken_since_mark | sed 's/^/    /'
+}
+# expect_in_order WHAT FIRST SECOND: both said since the last mark, FIRST in an utterance before SECOND's.
+expect_in_order() {
+  local first second
+  expect "$1" "$2" "$3"
+  first=$(spoken_since_mark | grep -nF -- "$2" | head -n1 | cut -d: -f1)
+  second=$(spoken_since_mark | grep -nF -- "$3" | tail -n1 | cut -d: -f1)
+  [ "$first" -le "$second" ] || fail "$1: '$3' was said before '$2'"
+}
+# keys KEY...: presses the keys on the window; the next expect reads what they made Orca say.
+keys() {
+  spoken_mark
+  xdotool key --clearmodifiers "$@"
+}
+# type_over TEXT: selects the focused field's text and types TEXT over it.
+type_over() {
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type "$1"
+}
+# never_said WHAT TEXT: no utterance since the last mark contains TEXT.
+never_said() {
+  ! spoken_since_mark | grep -qiF -- "$2" || fail "$1: said '$2'"
+}
+
+
+# Orca first presents the window and the focus in it, by the window's name.
+expect "Orca on" "Attrazione, versione 4." "INIZIO $push_button"
+never_said "the window's name" "greater"
+
+# The window's name, the caption as a person reads it: Orca+KP_Enter reads the title.
+keys Insert+KP_Enter
+# The voice gets it sentence by sentence.
+expect "the title (Insert+KP_Enter)" "Attrazione, versione 4." "Usa le frecce direzionali per muovere la visuale, ora con zoom"
+never_said "the title" "greater"
+
+keys Tab
+# Its whole value: Qt 6.4's own text attributes made Orca read "300" as "30".
+expect "Tab into the first field" "Quanti asteroidi $text_role" "300 $selected" "max 350"
+
+# 400 asteroids, then Return on INIZIO: the message first, then the field; its quotes unnamed, once.
+spoken_mark
+type_over 400
+keys shift+Tab
+expect "Shift+Tab" "INIZIO $push_button"
+keys Return
+expect_in_order "a rejected 400" "Quanti asteroidi, inserire un numero intero da 0 a 360." "Quanti asteroidi $text_role"
+expect "a rejected 400" "400 $selected"
+never_said "a rejected 400" "angle bracket"
+never_said "a rejected 400" "«"
+[ "$(spoken_since_mark | grep -cF "inserire un numero intero")" -eq 1 ] || fail "the message was said more than once"
+
+# Put right and started: the focus on OPZIONI, then what is in play.
+type_over 300
+keys shift+Tab
+expect "Shift+Tab" "INIZIO $push_button"
+keys Return
+expect_in_order "a start" "OPZIONI $push_button" "$notification Avviato, 1 stella, 300 asteroidi"
+
+# Zoom out: each press says the step, without leaving the button.
+keys Tab
+expect "Tab onto Zoom -" "Zoom meno $push_button" "Dimezza l'immagine"
+keys space
+expect "a zoom press" "$notification Zoom, meno 1"
+# Nine more, quickly: told once, by the outcome, the bound with it.
+keys space space space space space space space space space
+expect "the zoom at its bound" "Zoom, meno 10" "Zoom meno non disponibile"
+# On the way back, the button is read unavailable once, with why.
+keys Tab
+expect "Tab onto Zoom +" "Zoom più $push_button"
+keys shift+Tab
+expect "back on Zoom -" "Zoom meno $push_button" "L'immagine è già la più piccola"
+if [ "$language" = it ]; then
+  [ "$(spoken_since_mark | grep -ciF "non disponibile")" -le 1 ] || fail "'non disponibile' said twice"
+fi
+
+# An arrow pans; once it is up, where the view is.
+keys Right
+expect "an arrow pan" "$notification Visuale 100 a destra"
+
+# Closed: Orca is stopped after the program has gone, and its log is read whole.
+close_program "$closer"
+# Orca is done with the program's last events once it has used no CPU for half a second.
+wait_idle "$orca_pid" "$deadline" || fail "Orca stays busy after the program closed"
+kill -TERM "$orca_pid"
+poll_until "$deadline" sh -c "! kill -0 $orca_pid 2>/dev/null" || fail "Orca did not stop"
+wait "$orca_pid" 2>/dev/null || true
+orca_pid=
+grep -q "SPEECH OUTPUT: '$notification Avviato" "$work/orca.log" || fail "Orca's log lacks its speech"
+errors=$(grep -E 'ERROR|bad content|Could not process|potentially-\)defunct|Traceback' "$work/orca.log" || true)
+[ -z "$errors" ] || fail "Orca's log has errors: $errors"
+echo "Orca's log: no error"
+if [ -n "${E2E_KEEP:-}" ]; then
+  cp "$work/orca.log" "$work/spoken" "$E2E_KEEP/"
+fi
+echo PASS

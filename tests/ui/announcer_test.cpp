@@ -1,0 +1,125 @@
+// The short lines said to a screen reader after the user's actions: their texts, and the announcer that
+// shows them as notifications, at most one every Announcer::GAP_MS.
+#include "ui/announcer.h"
+#include "accessibility_active.h"
+
+#include <QAccessible>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Line {
+    QString said;
+    const char* expected;
+};
+
+TEST(SpokenLines, SayWhatChangedInWordsAVoiceReadsRight)
+{
+    const Line lines[] = {
+        {start_line(1, 300), "Avviato, 1 stella, 300 asteroidi"},
+        {start_line(35, 1), "Avviato, 35 stelle, 1 asteroide"},
+        {start_line(0, 0), "Avviato, 0 stelle, 0 asteroidi"},
+        {zoom_line(0, false), "Zoom, 0"},
+        {zoom_line(-3, false), "Zoom, meno 3"},
+        {zoom_line(2, false), "Zoom, pi\u00F9 2"},
+        {zoom_line(-10, true), "Zoom, meno 10. Zoom meno non disponibile"},
+        {zoom_line(10, true), "Zoom, pi\u00F9 10. Zoom pi\u00F9 non disponibile"},
+        {view_line(0, 0), "Visuale al centro"},
+        {view_line(-100, 0), "Visuale 100 a destra"},
+        {view_line(300, 0), "Visuale 300 a sinistra"},
+        {view_line(0, 200), "Visuale 200 in alto"},
+        {view_line(-200, -100), "Visuale 200 a destra, 100 in basso"},
+        // The offsets stop at the ends of the 32-bit range: no overflow in the negation.
+        {view_line(INT32_MIN, INT32_MAX), "Visuale 2147483648 a destra, 2147483647 in alto"},
+        {spoken_message(
+             QStringLiteral("\u00ABQuanti asteroidi\u00BB: inserire un numero intero da 0 a 360.")),
+         "Quanti asteroidi, inserire un numero intero da 0 a 360."},
+        {zoom_out_name(), "Zoom meno"},
+        {zoom_in_name(), "Zoom pi\u00F9"},
+    };
+    for (const Line& line : lines) {
+        EXPECT_EQ(line.said.toStdString(), line.expected);
+    }
+}
+
+/// The announcer's appearances while it lives: the name it had each time it was shown.
+class Shown {
+  public:
+    Shown()
+    {
+        s_current = this;
+        m_previous = QAccessible::installUpdateHandler(&Shown::handle);
+        set_accessibility_active(true);
+    }
+    ~Shown()
+    {
+        set_accessibility_active(false);
+        QAccessible::installUpdateHandler(m_previous);
+        s_current = nullptr;
+    }
+    Shown(const Shown&) = delete;
+    Shown& operator=(const Shown&) = delete;
+
+    std::vector<std::string> lines;
+
+  private:
+    static void handle(QAccessibleEvent* event)
+    {
+        if (s_current == nullptr || event->type() != QAccessible::ObjectShow) {
+            return;
+        }
+        QAccessibleInterface* iface = event->accessibleInterface();
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->role(), QAccessible::Notification);
+        s_current->lines.push_back(iface->text(QAccessible::Name).toStdString());
+    }
+
+    static inline Shown* s_current = nullptr;
+    QAccessible::UpdateHandler m_previous = nullptr;
+};
+
+TEST(Announcer, SaysAtOnceThenHoldsBackTheNewestLineUntilTheGapHasPassed)
+{
+    QWidget window;
+    window.show();
+    Announcer announcer(&window);
+    Shown shown;
+    using Lines = std::vector<std::string>;
+
+    announcer.say(QStringLiteral("uno"), 1000);
+    EXPECT_EQ(shown.lines, Lines{"uno"});
+    EXPECT_TRUE(announcer.isVisible());
+    EXPECT_TRUE(announcer.size().isEmpty()) << "it must draw nothing";
+    EXPECT_EQ(announcer.focusPolicy(), Qt::NoFocus);
+
+    // Two more within the gap: held back, the newer replacing the older.
+    announcer.say(QStringLiteral("due"), 1100);
+    announcer.say(QStringLiteral("tre"), 1200);
+    EXPECT_TRUE(announcer.holding_back());
+    announcer.tick(1000 + Announcer::GAP_MS - 1);
+    EXPECT_EQ(shown.lines, Lines{"uno"});
+    announcer.tick(1000 + Announcer::GAP_MS);
+    EXPECT_EQ(shown.lines, (Lines{"uno", "tre"}));
+    EXPECT_EQ(announcer.line().toStdString(), "tre");
+    EXPECT_FALSE(announcer.holding_back());
+    announcer.tick(5000);
+    EXPECT_EQ(shown.lines.size(), 2U);
+
+    // Long after: at once again, the same line too, since it says something happened again.
+    announcer.say(QStringLiteral("tre"), 9000);
+    EXPECT_EQ(shown.lines, (Lines{"uno", "tre", "tre"}));
+    // Across the wrap of the tick count.
+    announcer.say(QStringLiteral("quattro"), INT32_MAX - 100);
+    announcer.say(QStringLiteral("cinque"), INT32_MIN + 100);
+    EXPECT_EQ(shown.lines.back(), "quattro");
+    announcer.tick(INT32_MIN + 400);
+    EXPECT_EQ(shown.lines.back(), "cinque");
+}
+
+}  // namespace
