@@ -1,5 +1,5 @@
 #include "platform/clock.h"
-#include "platform/wayland_decorations.h"
+#include "platform/display_platform.h"
 #include "ui/accessibility_startup.h"
 #include "ui/close_on_signal.h"
 #include "ui/default_font.h"
@@ -11,7 +11,7 @@
 
 int main(int argc, char** argv)
 {
-    platform::skip_unseen_title_bar();
+    platform::use_display_platform(argc, argv);
     keep_accessibility_bridge_on();
     choose_font_engine();
     QApplication app(argc, argv);

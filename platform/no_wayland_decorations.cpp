@@ -1,12 +1,8 @@
-#include "platform/wayland_decorations.h"
+#include "platform/display_platform.h"
 
 namespace platform {
 
-bool compositor_draws_title_bars()
-{
-    return false;
-}
-
-void skip_unseen_title_bar() {}
+// Without Wayland (Windows, or a build without libwayland) Qt's own choice is the only one.
+void use_display_platform(int /*argc*/, char** /*argv*/) {}
 
 }  // namespace platform

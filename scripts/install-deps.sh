@@ -10,6 +10,10 @@ if [ "${1:-run}" = test ]; then
   want+=(lintian man-db git)                # the package's checks and its second build
   want+=(openbox xfwm4 dbus-daemon)         # window managers, and the session bus xfwm4 needs
   want+=(weston qt6-wayland sway grim)      # Wayland compositors and sway's screenshots
+  # GNOME's and KDE Plasma's compositors, with their Xwayland and KDE's Breeze title bars; their D-Bus
+  # APIs are called with gdbus and from Python; KWin's fake-input protocol is built with wayland-scanner
+  want+=(mutter gnome-shell xwayland kwin-wayland kwin-style-breeze plasma-wayland-protocols
+         libwayland-bin libglib2.0-bin python3-gi procps)
   # The widget tests switch accessibility on through Qt's private platform call; the end-to-end test
   # reads the window through a D-Bus session and an accessibility bus of its own.
   want+=(qt6-base-private-dev dbus at-spi2-core python3 python3-gi gir1.2-atspi-2.0 python3-pyatspi)

@@ -13,7 +13,7 @@
 
 #include "bench/window/loads.h"
 #include "platform/clock.h"
-#include "platform/wayland_decorations.h"
+#include "platform/display_platform.h"
 #include "sim/shapes.h"
 #include "tests/support/process_stats.h"
 #include "ui/default_font.h"
@@ -173,7 +173,7 @@ int main(int argc, char** argv)
         }
     }
 
-    platform::skip_unseen_title_bar();  // as the program does
+    platform::use_display_platform(argc, argv);  // as the program does
     QApplication app(argc, argv);
     apply_default_font();
     TimingClock clock;

@@ -1,5 +1,5 @@
 # Sourced by the scripts that start processes of their own and check what they do: require_tools,
-# make_work_dir, stop_on_exit, show_on_failure, on_failure, fail, signal_program, close_program.
+# make_work_dir, on_exit, stop_on_exit, show_on_failure, on_failure, fail, signal_program, close_program.
 
 # require_tools TOOL...: exits with code 1, naming the first TOOL that is not installed.
 require_tools() {
@@ -17,13 +17,23 @@ make_work_dir() {
   trap e2e_cleanup EXIT
 }
 e2e_cleanup() {
-  local entry name
+  local entry name command
   for entry in ${e2e_stops[@]+"${e2e_stops[@]}"}; do
     name=${entry#*:}
     if [ -n "${!name:-}" ]; then kill "-${entry%%:*}" "${!name}" 2>/dev/null || true; fi
   done
+  for command in ${e2e_exit_commands[@]+"${e2e_exit_commands[@]}"}; do
+    "$command" || true
+  done
   [ -n "${work:-}" ] && rm -rf "$work"
   return 0
+}
+
+# on_exit COMMAND: when the script ends, after the stops below and before the work dir goes, runs
+# COMMAND (a function that stops what a signal alone may not).
+e2e_exit_commands=()
+on_exit() {
+  e2e_exit_commands+=("$1")
 }
 
 # stop_on_exit [-SIGNAL] NAME...: when the script ends, sends SIGNAL (TERM unless given) to the process
@@ -96,3 +106,16 @@ close_program() {
   [ "$app_status" -eq 0 ] || fail "the program ended with code $app_status"
   echo "closed: exit code 0"
 }
+
+# qt_platform_of PID: the Qt platform plugins that the process has loaded ("xcb", "wayland"), one a line.
+qt_platform_of() {
+  grep -oE 'libqxcb\.so|libqwayland-[a-z]*\.so' "/proc/$1/maps" | sort -u |
+    sed 's/^libqxcb\.so$/xcb/; s/^libqwayland-.*/wayland/' | sort -u || true
+}
+# gl_stack_of PID: Mesa's GL libraries that the process has mapped (none for the program unless Qt
+# draws its own Wayland title bar), on one line.
+gl_stack_of() {
+  grep -oE 'libEGL_mesa[^ ]*|libLLVM[^ ]*|swrast_dri[^ ]*' "/proc/$1/maps" | sort -u | tr '\n' ' ' || true
+}
+# resident_of PID: the process's resident memory, "34.1 MB".
+resident_of() { awk '/VmRSS/ { printf "%.1f MB", $2 / 1024 }' "/proc/$1/status"; }

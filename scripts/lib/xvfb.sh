@@ -90,3 +90,21 @@ wait_for_window() {
 
 # window_geometry FIELD: FIELD of xwininfo's report on `window` ("Width", "Absolute upper-left X", ...).
 window_geometry() { xwininfo -id "$window" | sed -n "s/^ *$1: *//p"; }
+
+# frame_centred SCREEN_WIDTH SCREEN_HEIGHT: whether `window`, with the frame that its manager's
+# _NET_FRAME_EXTENTS give, is centred on the screen, within a pixel (an odd margin cannot be split
+# evenly); sets left, top, width and height (the client area's) and frame_extents.
+frame_centred() {
+  local ext_left ext_right ext_top ext_bottom
+  read -r ext_left ext_right ext_top ext_bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,/ /g')
+  frame_extents="$ext_left,$ext_right,$ext_top,$ext_bottom"
+  [ -n "$ext_bottom" ] || return 1
+  left=$(window_geometry 'Absolute upper-left X')
+  top=$(window_geometry 'Absolute upper-left Y')
+  width=$(window_geometry Width)
+  height=$(window_geometry Height)
+  local frame_left=$((left - ext_left)) frame_top=$((top - ext_top))
+  local frame_width=$((width + ext_left + ext_right)) frame_height=$((height + ext_top + ext_bottom))
+  local dx=$((2 * frame_left + frame_width - $1)) dy=$((2 * frame_top + frame_height - $2))
+  [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ]
+}

@@ -37,8 +37,8 @@ echo "above the client area: $bar of sway's title colour, $light light"
 awk -v v="$bar" 'BEGIN { exit !(v >= 0.5) }' || fail "no title bar of the compositor's above the window"
 awk -v v="$light" 'BEGIN { exit !(v < 0.1) }' || fail "Qt drew a title bar of its own"
 
-loaded=$(grep -oE 'libEGL_mesa[^ ]*|libLLVM[^ ]*|swrast_dri[^ ]*' "/proc/$app_pid/maps" | sort -u | tr '\n' ' ' || true)
+loaded=$(gl_stack_of "$app_pid")
 [ -z "$loaded" ] || fail "Mesa's GL is loaded: $loaded"
-echo "Mesa's GL not loaded; resident $(awk '/VmRSS/ { printf "%.1f MB", $2 / 1024 }' "/proc/$app_pid/status")"
+echo "Mesa's GL not loaded; resident $(resident_of "$app_pid")"
 
 signal_program TERM

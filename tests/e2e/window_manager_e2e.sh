@@ -81,21 +81,10 @@ poll_until 10 listed _NET_FRAME_EXTENTS || fail "$manager set no frame extents"
 hints=$(xprop -id "$window" WM_NORMAL_HINTS)
 grep -q 'minimum size: 1000 by 700' <<<"$hints" && grep -q 'maximum size: 1000 by 700' <<<"$hints" ||
   fail "the window can be resized: $hints"
-read -r ext_left ext_right ext_top ext_bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,/ /g')
-centred() {
-  left=$(window_geometry 'Absolute upper-left X')
-  top=$(window_geometry 'Absolute upper-left Y')
-  width=$(window_geometry Width)
-  height=$(window_geometry Height)
-  local frame_left=$((left - ext_left)) frame_top=$((top - ext_top))
-  local frame_width=$((width + ext_left + ext_right)) frame_height=$((height + ext_top + ext_bottom))
-  # Within a pixel: an odd margin cannot be split evenly.
-  local dx=$((2 * frame_left + frame_width - 1280)) dy=$((2 * frame_top + frame_height - 1024))
-  [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ]
-}
-poll_until 5 centred || fail "the window is not centred: client ${width}x$height at $left,$top, frame extents $ext_left $ext_right $ext_top $ext_bottom"
+poll_until 5 frame_centred 1280 1024 ||
+  fail "the window is not centred: client ${width}x$height at $left,$top, frame extents $frame_extents"
 [ "$width" = 1000 ] && [ "$height" = 700 ] || fail "the client area is $width x $height, not 1000 x 700"
-echo "window $window: client 1000 x 700 at $left,$top, frame extents $ext_left,$ext_right,$ext_top,$ext_bottom"
+echo "window $window: client 1000 x 700 at $left,$top, frame extents $frame_extents"
 
 actions=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS | sed 's/.*= //; s/,//g')
 echo "allowed actions: $actions"

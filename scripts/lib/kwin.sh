@@ -1,0 +1,100 @@
+# Sourced by the scripts that run the program on KDE Plasma's compositor: start_kwin (and the kde_env
+# it sets), kwin_script, kwin_screenshot.
+source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
+# start_kwin WORKDIR [WIDTH HEIGHT]: starts a session bus and KWin on its virtual backend with its
+# Xwayland, in a private XDG_RUNTIME_DIR (WORKDIR/runtime-kde, mode 0700) and HOME, with the fake-input
+# protocol and the screenshot API open to every client, and scripts' print() in its log. The packaged
+# binary carries a file capability (cap_sys_resource) that a container may refuse to start (EPERM): a
+# plain copy runs. Waits for the Wayland socket and Xwayland; sets kde_bus_pid, kwin_pid, KDE_RUNTIME,
+# KDE_BUS, KDE_SOCKET, KDE_DISPLAY, kde_env and kwin_log. The caller kills "$kwin_pid" and then
+# "$kde_bus_pid".
+start_kwin() {
+  local work=$1 width=${2:-1280} height=${3:-1024} home=$1/home-kde
+  KDE_RUNTIME=$work/runtime-kde
+  KDE_BUS=unix:path=$KDE_RUNTIME/bus
+  KDE_SOCKET=attrazione-kde-$$
+  KDE_DISPLAY=
+  kwin_log=$work/kwin.log
+  rm -rf "$KDE_RUNTIME" "$home"
+  mkdir -m 0700 "$KDE_RUNTIME" "$home"
+  cp /usr/bin/kwin_wayland "$work/kwin_wayland"
+  local base=(env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$KDE_RUNTIME" LANG=C.UTF-8)
+  "${base[@]}" dbus-daemon --session --nofork --address="$KDE_BUS" >"$work/kde-bus.log" 2>&1 &
+  kde_bus_pid=$!
+  wait_for_socket "$kde_bus_pid" "$KDE_RUNTIME" bus || { echo "the session bus did not start" >&2; return 1; }
+  "${base[@]}" DBUS_SESSION_BUS_ADDRESS="$KDE_BUS" XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE \
+    KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 \
+    QT_LOGGING_RULES='kwin_scripting=true' \
+    "$work/kwin_wayland" --virtual --width "$width" --height "$height" --xwayland --socket "$KDE_SOCKET" \
+    >"$kwin_log" 2>&1 &
+  kwin_pid=$!
+  # KWin gives its Xwayland the display number on the command line.
+  kwin_ready() {
+    kill -0 "$kwin_pid" 2>/dev/null || return 1
+    KDE_DISPLAY=$(ps -o args= --ppid "$kwin_pid" | sed -n 's/^[^ ]*Xwayland \(:[0-9]*\) .*/\1/p' | head -n1)
+    [ -n "$KDE_DISPLAY" ] && DISPLAY=$KDE_DISPLAY xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1
+  }
+  if ! wait_for_socket "$kwin_pid" "$KDE_RUNTIME" "$KDE_SOCKET" || ! poll_until 30 kwin_ready; then
+    echo "KWin did not start: $(tail -n 20 "$kwin_log" 2>/dev/null)" >&2
+    return 1
+  fi
+  # "${kde_env[@]}" COMMAND... runs COMMAND as the Plasma session starts a program: both displays,
+  # the session type, no Qt settings of the caller's.
+  kde_env=(env -u QT_QPA_PLATFORM -u XAUTHORITY "${qt_user_settings_unset[@]}"
+           XDG_RUNTIME_DIR="$KDE_RUNTIME" WAYLAND_DISPLAY="$KDE_SOCKET" DISPLAY="$KDE_DISPLAY"
+           DBUS_SESSION_BUS_ADDRESS="$KDE_BUS" XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE)
+}
+
+# kwin_script WORKDIR JAVASCRIPT: runs JAVASCRIPT in KWin's scripting (its `workspace`), where
+# say(TEXT) prints TEXT on this function's output, a line each. Returns 1 when KWin did not run it
+# within 10 s.
+kwin_script() {
+  local work=$1 name
+  name=script$(date +%s%N)
+  printf 'function say(text) { print("%s: " + text); }\n%s\nsay("done");\n' "$name" "$2" >"$work/$name.js"
+  gdbus call --address "$KDE_BUS" -d org.kde.KWin -o /Scripting \
+    -m org.kde.kwin.Scripting.loadScript "$work/$name.js" "$name" >/dev/null || return 1
+  gdbus call --address "$KDE_BUS" -d org.kde.KWin -o /Scripting -m org.kde.kwin.Scripting.start >/dev/null ||
+    return 1
+  poll_until 10 grep -q "^js: $name: done$" "$kwin_log" || return 1
+  gdbus call --address "$KDE_BUS" -d org.kde.KWin -o /Scripting \
+    -m org.kde.kwin.Scripting.unloadScript "$name" >/dev/null || true
+  sed -n "s/^js: $name: //p" "$kwin_log" | grep -vx done || true
+}
+
+# kwin_screenshot WORKDIR FILE X Y WIDTH HEIGHT: that area of the screen into FILE (PNG), through
+# KWin's screenshot API, which writes the pixels into a pipe.
+kwin_screenshot() {
+  local work=$1 file=$2
+  shift 2
+  cat >"$work/kwin_screenshot.py" <<'EOF'
+import os, sys
+from gi.repository import Gio, GLib
+out = sys.argv[1]
+x, y, w, h = (int(v) for v in sys.argv[2:6])
+bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+read_end, write_end = os.pipe()
+fds = Gio.UnixFDList.new()
+fds.append(write_end)
+os.close(write_end)
+reply, _ = bus.call_with_unix_fd_list_sync(
+    "org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2", "CaptureArea",
+    GLib.Variant("(iiuua{sv}h)", (x, y, w, h, {"native-resolution": GLib.Variant("b", True)}, 0)),
+    GLib.VariantType("(a{sv})"), 0, 10000, fds, None)
+fds = None  # closes KWin's copy of the write end here, so that the read ends
+info = reply.unpack()[0]
+data = bytearray()
+while chunk := os.read(read_end, 1 << 20):
+    data += chunk
+# QImage's ARGB32 formats, as bytes: blue, green, red, alpha.
+if info["stride"] != info["width"] * 4 or len(data) != info["stride"] * info["height"]:
+    sys.exit(f"unexpected image: {info}, {len(data)} bytes")
+with open(out, "wb") as f:
+    f.write(data)
+print(f"{info['width']}x{info['height']}")
+EOF
+  local size
+  size=$(env PATH=/usr/bin:/bin DBUS_SESSION_BUS_ADDRESS="$KDE_BUS" python3 "$work/kwin_screenshot.py" \
+           "$file.bgra" "$@") || return 1
+  convert -size "$size" -depth 8 "bgra:$file.bgra" -alpha off "$file" && rm -f "$file.bgra"
+}

@@ -1,0 +1,180 @@
+# Sourced by the scripts that run the program on GNOME's compositor: start_mutter (and the gnome_env
+# and session_user it sets), stop_mutter, gnome_keys, gnome_windows, gnome_scale.
+source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
+# start_mutter WORKDIR [WIDTHxHEIGHT] [mutter|gnome-shell] [SCALE]: starts a session bus and mutter (or the
+# whole GNOME Shell, which is mutter with the top bar and its window tracker) headless with a virtual
+# monitor and its Xwayland, in a private XDG_RUNTIME_DIR (WORKDIR/runtime-gnome, mode 0700) and HOME,
+# as a desktop session does; GNOME Shell finds the desktop entries in WORKDIR/data/applications
+# first. The monitor gets SCALE (1 unless given): a fractional one with GNOME's experimental fractional
+# scaling (scale-monitor-framebuffer), which lays the screen out in logical pixels, as the
+# settings do. Both refuse to run as root: then the buses and the compositor run as nobody (WORKDIR is
+# opened to it). GNOME Shell also wants a system bus, and without logind it runs only where
+# /run/systemd is hidden: it gets a private system bus and, in a mount namespace of its own, an empty
+# /run/systemd (that needs root). Waits for the Wayland socket and the X display; sets bus_pid,
+# mutter_pid, system_bus_pid, GNOME_RUNTIME, GNOME_BUS, GNOME_DISPLAY, GNOME_XAUTHORITY, gnome_env
+# and session_user. The caller ends them with stop_mutter.
+start_mutter() {
+  local work=$1 geometry=${2:-1280x1024} compositor=${3:-mutter} scale=${4:-1} home=$1/home-gnome
+  GNOME_RUNTIME=$work/runtime-gnome
+  GNOME_BUS=unix:path=$GNOME_RUNTIME/bus
+  GNOME_DISPLAY=
+  GNOME_XAUTHORITY=
+  system_bus_pid=
+  rm -rf "$GNOME_RUNTIME" "$home" "$work/system-bus"
+  mkdir -m 0700 "$GNOME_RUNTIME" "$home"
+  mkdir -p "$work/data/applications"
+  # "${session_user[@]}" COMMAND... runs COMMAND as the session's user, in place (its process id is
+  # the command's).
+  session_user=()
+  if [ "$(id -u)" -eq 0 ]; then
+    chmod 0755 "$work"
+    chown nobody:nogroup "$GNOME_RUNTIME" "$home"
+    session_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+  fi
+  local base=(env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$GNOME_RUNTIME" LANG=C.UTF-8
+              XDG_DATA_DIRS="$work/data:/usr/local/share:/usr/share")
+  if [[ $scale == *.* ]]; then
+    # GSettings from a file of the session's own, where dconf would need its service.
+    mkdir -p "$home/.config/glib-2.0/settings"
+    printf '%s\n' '[org/gnome/mutter]' "experimental-features=['scale-monitor-framebuffer']" \
+      >"$home/.config/glib-2.0/settings/keyfile"
+    chown -R "$(stat -c %u:%g "$GNOME_RUNTIME")" "$home/.config"
+    base+=(GSETTINGS_BACKEND=keyfile)
+  fi
+  "${session_user[@]}" "${base[@]}" dbus-daemon --session --nofork --address="$GNOME_BUS" \
+    >"$work/gnome-bus.log" 2>&1 &
+  bus_pid=$!
+  wait_for_socket "$bus_pid" "$GNOME_RUNTIME" bus || { echo "the session bus did not start" >&2; return 1; }
+  local namespace=()
+  if [ "$compositor" = gnome-shell ]; then
+    [ "$(id -u)" -eq 0 ] || { echo "GNOME Shell needs root here, for its mount namespace" >&2; return 1; }
+    mkdir -m 0755 "$work/system-bus"
+    chown nobody:nogroup "$work/system-bus"
+    printf '%s\n' '<busconfig>' '<type>system</type>' "<listen>unix:path=$work/system-bus/socket</listen>" \
+      '<auth>EXTERNAL</auth>' '<policy context="default">' '<allow user="*"/>' '<allow own="*"/>' \
+      '<allow send_destination="*"/>' '<allow receive_sender="*"/>' '</policy>' '</busconfig>' >"$work/system-bus.conf"
+    chmod 0644 "$work/system-bus.conf"
+    "${session_user[@]}" dbus-daemon --config-file="$work/system-bus.conf" --nofork >"$work/system-bus.log" 2>&1 &
+    system_bus_pid=$!
+    wait_for_socket "$system_bus_pid" "$work/system-bus" socket ||
+      { echo "the system bus did not start" >&2; return 1; }
+    base+=(DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/system-bus/socket")
+    # unshare and sh exec the compositor in place: mutter_pid is its process id.
+    namespace=(unshare --mount --propagation private sh -c \
+      '{ [ ! -d /run/systemd ] || mount -t tmpfs tmpfs /run/systemd; } && exec "$@"' sh)
+  fi
+  "${namespace[@]}" "${session_user[@]}" "${base[@]}" DBUS_SESSION_BUS_ADDRESS="$GNOME_BUS" \
+    XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME "$compositor" --headless --wayland \
+    --virtual-monitor "$geometry" >"$work/mutter.log" 2>&1 &
+  mutter_pid=$!
+  # mutter names its X display in its log once Xwayland is listening, and gives Xwayland its key.
+  mutter_ready() {
+    kill -0 "$mutter_pid" 2>/dev/null || return 2
+    GNOME_DISPLAY=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$work/mutter.log" | head -n1)
+    GNOME_XAUTHORITY=$(ps -o args= --ppid "$mutter_pid" | sed -n 's/^[^ ]*Xwayland .* -auth \([^ ]*\).*/\1/p' | head -n1)
+    [ -n "$GNOME_DISPLAY" ] && [ -n "$GNOME_XAUTHORITY" ]
+  }
+  if ! wait_for_socket "$mutter_pid" "$GNOME_RUNTIME" wayland-0 || ! poll_until 30 mutter_ready; then
+    echo "$compositor did not start: $(tail -n 20 "$work/mutter.log" 2>/dev/null)" >&2
+    return 1
+  fi
+  if [ "$scale" != 1 ]; then
+    gnome_scale "$work" "$scale" || { echo "mutter refused the scale $scale" >&2; return 1; }
+  fi
+  # "${gnome_env[@]}" COMMAND... runs COMMAND as the GNOME session starts a program: both displays,
+  # the session type, no Qt settings of the caller's.
+  gnome_env=(env -u QT_QPA_PLATFORM -u DBUS_SESSION_BUS_ADDRESS "${qt_user_settings_unset[@]}"
+             XDG_RUNTIME_DIR="$GNOME_RUNTIME" WAYLAND_DISPLAY=wayland-0 DISPLAY="$GNOME_DISPLAY"
+             XAUTHORITY="$GNOME_XAUTHORITY" XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME)
+}
+
+# stop_mutter: ends what start_mutter started, and empties the process ids. GNOME Shell, given SIGTERM,
+# may crash and then hang with a child of its own: after 5 s both are killed.
+stop_mutter() {
+  local pid
+  if [ -n "${mutter_pid:-}" ]; then
+    kill "$mutter_pid" 2>/dev/null || true
+    if ! poll_until 5 eval '! kill -0 "$mutter_pid" 2>/dev/null'; then
+      kill -KILL "$mutter_pid" $(ps -o pid= --ppid "$mutter_pid" 2>/dev/null || true) 2>/dev/null || true
+    fi
+    wait "$mutter_pid" 2>/dev/null || true
+  fi
+  for pid in "${bus_pid:-}" "${system_bus_pid:-}"; do
+    [ -n "$pid" ] || continue
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  mutter_pid= bus_pid= system_bus_pid=
+}
+
+# gnome_keys WORKDIR KEYSYM...: presses the keys (X keysyms in hex, ffe9 is Alt_L) together and
+# releases them, as the keyboard of a remote desktop does: through mutter's RemoteDesktop API, which
+# goes through mutter's own key handling (its shortcuts) to the focused window.
+gnome_keys() {
+  local work=$1
+  shift
+  cat >"$work/gnome_keys.py" <<'EOF'
+import sys
+from gi.repository import Gio, GLib
+NAME = "org.gnome.Mutter.RemoteDesktop"
+bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+def call(path, interface, method, args=None, reply=None):
+    return bus.call_sync(NAME, path, interface, method, args,
+                         GLib.VariantType(reply) if reply else None, 0, 5000, None)
+# The session lasts as long as this connection.
+session = call("/org/gnome/Mutter/RemoteDesktop", NAME, "CreateSession", reply="(o)").unpack()[0]
+keys = [int(k, 16) for k in sys.argv[1:]]
+call(session, NAME + ".Session", "Start")
+for pressed, order in ((True, keys), (False, reversed(keys))):
+    for key in order:
+        call(session, NAME + ".Session", "NotifyKeyboardKeysym", GLib.Variant("(ub)", (key, pressed)))
+call(session, NAME + ".Session", "Stop")
+EOF
+  chmod 0644 "$work/gnome_keys.py"
+  "${session_user[@]}" env -i PATH=/usr/bin:/bin DBUS_SESSION_BUS_ADDRESS="$GNOME_BUS" \
+    python3 "$work/gnome_keys.py" "$@"
+}
+
+# gnome_windows WORKDIR: GNOME Shell's view of the windows, a line each: the app it shows in the top bar
+# and the dock ("window:N" where it found no desktop entry), the client type (0 Wayland, 1 X11), the
+# title. Asks its Introspect API as the desktop portal does, the only caller it answers: the portal's
+# name is taken on this session's bus, where no portal runs.
+gnome_windows() {
+  local work=$1
+  cat >"$work/gnome_windows.py" <<'EOF'
+from gi.repository import Gio, GLib
+bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+              GLib.Variant("(su)", ("org.freedesktop.impl.portal.desktop.gnome", 4)), None, 0, 5000, None)
+windows = bus.call_sync("org.gnome.Shell.Introspect", "/org/gnome/Shell/Introspect",
+                        "org.gnome.Shell.Introspect", "GetWindows", None, None, 0, 5000, None).unpack()[0]
+for properties in windows.values():
+    print(properties.get("app-id", ""), properties.get("client-type", ""), properties.get("title", ""))
+EOF
+  chmod 0644 "$work/gnome_windows.py"
+  "${session_user[@]}" env -i PATH=/usr/bin:/bin DBUS_SESSION_BUS_ADDRESS="$GNOME_BUS" \
+    python3 "$work/gnome_windows.py"
+}
+
+# gnome_scale WORKDIR SCALE: gives the monitor SCALE, as GNOME's display settings do (mutter's
+# DisplayConfig API); the scale must be one that mutter offers for the monitor's size.
+gnome_scale() {
+  local work=$1
+  cat >"$work/gnome_scale.py" <<'EOF'
+import sys
+from gi.repository import Gio, GLib
+NAME = "org.gnome.Mutter.DisplayConfig"
+bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+def call(method, args=None):
+    return bus.call_sync(NAME, "/org/gnome/Mutter/DisplayConfig", NAME, method, args, None, 0, 5000, None)
+serial, monitors, _, _ = call("GetCurrentState").unpack()
+(connector, _, _, _), modes, _ = monitors[0]
+mode = next(m[0] for m in modes if m[6].get("is-current"))
+# Temporarily (method 1): one logical monitor at 0,0, not transformed, primary.
+call("ApplyMonitorsConfig", GLib.Variant("(uua(iiduba(ssa{sv}))a{sv})",
+     (serial, 1, [(0, 0, float(sys.argv[1]), 0, True, [(connector, mode, {})])], {})))
+EOF
+  chmod 0644 "$work/gnome_scale.py"
+  "${session_user[@]}" env -i PATH=/usr/bin:/bin DBUS_SESSION_BUS_ADDRESS="$GNOME_BUS" \
+    python3 "$work/gnome_scale.py" "$2"
+}

@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# The real program on KDE Plasma's compositor (KWin, virtual backend, with its Xwayland), started as the
+# Plasma session starts a program: WAYLAND_DISPLAY and DISPLAY set, XDG_SESSION_TYPE=wayland, no
+# QT_QPA_PLATFORM. KWin draws the title bars (xdg-decoration), so the program stays native: it has
+# loaded Qt's Wayland platform and no Mesa; KWin's title bar (Breeze) offers close, not maximise nor
+# resize (minimise it offers to every Wayland window: the protocol cannot refuse it); the window is
+# centred with its frame; its app id names the desktop entry; typed options and INIZIO start the
+# scenario typed; it ends with code 0 on SIGTERM and when KWin closes it (what its close button does).
+# Usage: kde_e2e.sh PROGRAM KWIN_FAKE_INPUT DESKTOP_ENTRY
+#        (needs kwin_wayland, Breeze, Xwayland, dbus-daemon, gdbus, python3-gi, ImageMagick)
+set -euo pipefail
+source "$(dirname "$0")/../../scripts/lib/e2e.sh"
+source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
+source "$(dirname "$0")/../../scripts/lib/kwin.sh"
+program=$1
+fake_input=$2
+entry=$3
+
+require_tools kwin_wayland Xwayland dbus-daemon gdbus xprop convert
+make_work_dir
+stop_on_exit -KILL app_pid
+stop_on_exit input_pid kwin_pid kde_bus_pid
+show_on_failure "$work/app.log" "program output"
+show_on_failure "$work/kwin.log" "KWin's log, last lines" 20
+
+start_kwin "$work" 1280 1024 || fail "no compositor"
+echo "KWin on $KDE_SOCKET, its Xwayland on $KDE_DISPLAY"
+
+# The fake-input helper runs from the start, so that the program's seat has a pointer (see the helper);
+# send_input ACTIONS... hands it a line and waits until KWin has it.
+mkfifo "$work/input"
+"${kde_env[@]}" "$fake_input" <"$work/input" >"$work/input.log" 2>&1 &
+input_pid=$!
+exec 7>"$work/input"
+show_on_failure "$work/input.log" "fake-input helper"
+poll_until 10 grep -qx ready "$work/input.log" || fail "the fake-input helper did not start"
+handled() { [ "$(grep -cx done "$work/input.log" || true)" -gt "$1" ]; }
+send_input() {
+  local before
+  before=$(grep -cx done "$work/input.log" || true)
+  echo "$*" >&7
+  poll_until 10 handled "$before" || fail "KWin did not take the input: $*"
+}
+
+start_program() {
+  "${kde_env[@]}" "$program" >"$work/app.log" 2>&1 &
+  app_pid=$!
+}
+# window_info: KWin's view of the program's window, "name=value" words; empty while it has none.
+window_info() {
+  kwin_script "$work" "
+    for (const w of workspace.clientList()) {
+      if (w.pid !== $app_pid) continue;
+      const f = w.frameGeometry, b = w.bufferGeometry;
+      say('frame=' + [f.x, f.y, f.width, f.height].join(',') + ' client=' + [b.x, b.y, b.width, b.height].join(',') +
+            ' minimizable=' + w.minimizable + ' maximizable=' + w.maximizable + ' resizeable=' + w.resizeable +
+            ' fullScreenable=' + w.fullScreenable + ' closeable=' + w.closeable + ' noBorder=' + w.noBorder +
+            ' desktopFileName=' + w.desktopFileName + ' active=' + w.active);
+    }"
+}
+# field NAME: NAME's value in `info`.
+field() { tr ' ' '\n' <<<"$info" | sed -n "s/^$1=//p"; }
+shown() { info=$(window_info) && [ "$(field client | cut -d, -f3,4)" = 1000,700 ] && [ "$(field active)" = true ]; }
+
+start_program
+poll_until 30 shown || fail "KWin shows no 1000 x 700 window of the program's: $info"
+platforms=$(qt_platform_of "$app_pid" | tr '\n' ' ')
+[ "$platforms" = "wayland " ] || fail "the program loaded Qt's platforms: $platforms, not only wayland"
+loaded=$(gl_stack_of "$app_pid")
+[ -z "$loaded" ] || fail "Mesa's GL is loaded: $loaded"
+echo "platform wayland (native), no Mesa; resident $(resident_of "$app_pid")"
+echo "KWin's window: $info"
+
+# The title bar's buttons follow these; Breeze shows a button only for what the window can do.
+[ "$(field closeable)" = true ] || fail "the window cannot be closed"
+[ "$(field maximizable)" = false ] || fail "KWin offers maximise"
+[ "$(field resizeable)" = false ] || fail "KWin lets the window be resized"
+[ "$(field noBorder)" = false ] || fail "KWin draws no title bar"
+
+IFS=, read -r fx fy fw fh <<<"$(field frame)"
+IFS=, read -r cx cy _ _ <<<"$(field client)"
+dx=$((2 * fx + fw - 1280)) dy=$((2 * fy + fh - 1024))
+[ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ] || fail "the window is not centred: frame $fw x $fh at $fx,$fy"
+[ $((cy - fy)) -ge 20 ] || fail "no title bar above the client area: frame at $fy, client at $cy"
+echo "frame $fw x $fh at $fx,$fy, client area at $cx,$cy: centred"
+
+# KWin and the task manager find the desktop entry by the app id.
+app_id=$(field desktopFileName)
+[ "$app_id.desktop" = "$(basename "$entry")" ] ||
+  fail "the app id is \"$app_id\", the desktop entry is $(basename "$entry")"
+echo "app id \"$app_id\" = the desktop entry's name"
+
+# The title bar in a picture: Breeze's buttons are dark marks on its light bar, right of the caption,
+# which it cuts short before them: in the last 56 px, minimise (a chevron) and close (a cross), and
+# no maximise between them.
+kwin_screenshot "$work" "$work/bar.png" "$fx" "$fy" "$fw" $((cy - fy)) || fail "no screenshot from KWin"
+marks=$(convert "$work/bar.png" -crop "56x$((cy - fy))+$((fw - 56))+0" +repage -colorspace gray \
+          -threshold 50% -negate -define connected-components:verbose=true -connected-components 8 null: |
+        awk 'NR > 2 && $NF == "gray(255)" && $4 >= 10 { n++ } END { print n + 0 }')
+echo "title bar: $marks buttons at its right end"
+[ "$marks" -eq 2 ] || fail "KWin's title bar shows $marks buttons at its right end, not minimise and close"
+
+# The options typed as a user does, then INIZIO: 30 stars and no asteroid (where stars overlap, their
+# discs merge: at least 10 separate ones, where the default gives one).
+type_into() {  # type_into X Y TEXT: the field at X, Y of the client area
+  send_input move $((cx + $1)) $((cy + $2)) click keys 29+30 type "$3"  # Ctrl+A, then the digits
+}
+type_into 924 33 0     # "Quanti asteroidi"
+type_into 924 97 30    # "N° stelle"
+send_input move $((cx + 976)) $((cy + 284)) click
+shoot() { kwin_screenshot "$work" "$work/field.png" $((cx + 4)) $((cy + 4)) 840 690; }
+stars() {
+  convert "$work/field.png" -fill black +opaque '#FFFF00' -fill white -opaque '#FFFF00' \
+    -define connected-components:verbose=true -connected-components 8 null: | grep -c 'srgb(255,255,255)' || true
+}
+silver() {
+  convert "$work/field.png" -fill black +opaque '#C0C0C0' -fill white -opaque '#C0C0C0' \
+    -format '%[fx:round(mean * w * h)]' info:
+}
+started() { shoot && [ "$(stars)" -ge 10 ] && [ "$(silver)" -eq 0 ]; }
+poll_until 10 started || fail "after typing 0 asteroids and 30 stars and INIZIO: $(stars) stars, $(silver) silver pixels"
+echo "typed 0 asteroids and 30 stars, INIZIO: $(stars) separate stars, no asteroid"
+
+signal_program TERM
+
+# What KWin's close button, its window menu and Alt+F4 do.
+start_program
+poll_until 30 shown || fail "the program's window did not show again: $info"
+kwin_script "$work" "
+  for (const w of workspace.clientList()) if (w.pid === $app_pid) w.closeWindow();" >/dev/null ||
+  fail "KWin did not run the close"
+poll_until 10 eval '! kill -0 "$app_pid" 2>/dev/null' || fail "the program still runs after KWin closed it"
+status=0
+wait "$app_pid" || status=$?
+app_pid=
+[ "$status" -eq 0 ] || fail "the program ended with code $status when KWin closed it"
+echo "closed by KWin: exit code 0"
