@@ -27,7 +27,7 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.attrazione.attrazione"));
 
     platform::SystemClock clock;
-    KeyInput keys;  // from here on hears the arrows, through the X server on X11
+    KeyInput keys;  // from here on hears the arrows: the X server on X11, GetAsyncKeyState on Windows
     MainWindow window(clock, keys);
     new CloseOnSignal(window);  // owned by the window
     window.on_load();

@@ -53,7 +53,10 @@ lintian --fail-on error,warning --display-info --pedantic "$deb"
 echo "lintian: no error, no warning"
 
 echo "== install $deb and start it under Xvfb"
-"${sudo[@]}" dpkg -i "$deb" >/dev/null || "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -f -y -qq
+# apt, not dpkg -i: it waits for another package manager's lock instead of failing at once, and brings
+# in what the package depends on.
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+  --no-install-recommends "$(realpath "$deb")" >/dev/null
 installed=1
 dpkg -s attrazione | grep -q '^Status: install ok installed' || { echo "the package did not install" >&2; exit 1; }
 

@@ -34,10 +34,11 @@ class X11KeyState final : public WholeKeyboard {
             std::array<uint8_t, 32> bits{};
             std::memcpy(bits.data(), keymap, bits.size());
             m_keys.keymap_read(bits);
+            // After the read, whose round trip brought in every event sent before it: a press the keymap
+            // shows held is counted with it, not again at the next tick. Once a tick, from what the round
+            // trip queued: asking the connection again for each key would only find it empty.
+            take_events();
         }
-        // After the read, whose round trip brought in every event sent before it: a press the keymap
-        // shows held is counted with it, not again at the next tick.
-        take_events();
         const KeyCode code = XKeysymToKeycode(m_display, sym);
         if (code == 0) {
             return 0;
@@ -68,10 +69,10 @@ class X11KeyState final : public WholeKeyboard {
         return XISelectEvents(m_display, DefaultRootWindow(m_display), &mask, 1) == Success;
     }
 
-    /// Counts the presses the server has reported so far. Never waits.
+    /// Counts the presses queued so far. Never waits, never reads the connection.
     void take_events()
     {
-        while (XPending(m_display) > 0) {
+        while (XEventsQueued(m_display, QueuedAlready) > 0) {
             XEvent event;
             XNextEvent(m_display, &event);
             if (event.type == MappingNotify) {

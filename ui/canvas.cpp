@@ -2,24 +2,31 @@
 
 #include "platform/clock.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <vector>
 
-namespace {
-
 /// Dirty areas gathered on a grid of small tiles, which turns hundreds of overlapping boxes into a
-/// region of few, sorted rectangles cheaply.
-class TileMask {
+/// region of few, sorted rectangles cheaply. Its buffers are kept from one refresh to the next.
+class Canvas::Tiles {
   public:
     static constexpr int TILE = 8;  ///< pixels
 
-    explicit TileMask(QSize size)
-        : m_size(size),
-          m_columns((size.width() + TILE - 1) / TILE),
-          m_rows((size.height() + TILE - 1) / TILE),
-          m_tiles(static_cast<size_t>(m_columns) * static_cast<size_t>(m_rows), 0)
-    {}
+    /// Clears the grid for an area of `size`; allocates only when the size changed.
+    void reset(QSize size)
+    {
+        if (size != m_size) {
+            m_size = size;
+            m_columns = (size.width() + TILE - 1) / TILE;
+            m_rows = (size.height() + TILE - 1) / TILE;
+            m_tiles.assign(static_cast<size_t>(m_columns) * static_cast<size_t>(m_rows), 0);
+            m_rects.reserve(m_tiles.size());
+        }
+        m_firstRow = m_rows;
+        m_lastRow = -1;
+    }
 
     void mark(const QRect& rect)
     {
@@ -27,27 +34,23 @@ class TileMask {
         if (r.isEmpty()) {
             return;
         }
+        m_firstRow = std::min(m_firstRow, r.top() / TILE);
+        m_lastRow = std::max(m_lastRow, r.bottom() / TILE);
         for (int row = r.top() / TILE; row <= r.bottom() / TILE; ++row) {
             for (int column = r.left() / TILE; column <= r.right() / TILE; ++column) {
                 m_tiles[index(row, column)] = 1;
             }
         }
-        m_any = true;
     }
 
-    bool any() const { return m_any; }
-
-    size_t index(int row, int column) const
-    {
-        return static_cast<size_t>(row) * static_cast<size_t>(m_columns) + static_cast<size_t>(column);
-    }
+    bool any() const { return m_lastRow >= 0; }
 
     /// The marked tiles: per row of tiles, each run of neighbours as one rectangle, rows top to bottom,
-    /// which is the banded order QRegion keeps.
-    QRegion region() const
+    /// which is the banded order QRegion keeps. Clears the marks.
+    QRegion take_region()
     {
-        std::vector<QRect> rects;
-        for (int row = 0; row < m_rows; ++row) {
+        m_rects.clear();
+        for (int row = m_firstRow; row <= m_lastRow; ++row) {
             int column = 0;
             while (column < m_columns) {
                 if (m_tiles[index(row, column)] == 0) {
@@ -56,40 +59,37 @@ class TileMask {
                 }
                 const int first = column;
                 while (column < m_columns && m_tiles[index(row, column)] != 0) {
+                    m_tiles[index(row, column)] = 0;
                     ++column;
                 }
-                rects.push_back(QRect(first * TILE, row * TILE, (column - first) * TILE, TILE) &
-                                QRect(QPoint(0, 0), m_size));
+                m_rects.push_back(QRect(first * TILE, row * TILE, (column - first) * TILE, TILE) &
+                                  QRect(QPoint(0, 0), m_size));
             }
         }
+        m_firstRow = m_rows;
+        m_lastRow = -1;
         QRegion region;
-        region.setRects(rects.data(), static_cast<int>(rects.size()));
+        region.setRects(m_rects.data(), static_cast<int>(m_rects.size()));
         return region;
     }
 
   private:
+    size_t index(int row, int column) const
+    {
+        return static_cast<size_t>(row) * static_cast<size_t>(m_columns) + static_cast<size_t>(column);
+    }
+
     QSize m_size;
-    int m_columns;
-    int m_rows;
+    int m_columns = 0;
+    int m_rows = 0;
     std::vector<unsigned char> m_tiles;
-    bool m_any = false;
+    std::vector<QRect> m_rects;
+    int m_firstRow = 0;  ///< the rows of tiles marked since the last take_region()
+    int m_lastRow = -1;
 };
 
-/// Whether two records paint the same pixels.
-bool same_picture(const ShapeRecord& a, const ShapeRecord& b)
-{
-    if (!a.visible && !b.visible) {
-        return true;
-    }
-    return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height &&
-           a.visible == b.visible && a.backColor == b.backColor && a.opaque == b.opaque &&
-           a.borderColor == b.borderColor && a.borderWidth == b.borderWidth;
-}
-
-}  // namespace
-
 Canvas::Canvas(const ShapePools& shapes, const LogicalScale& scale, QWidget* parent)
-    : QWidget(parent), m_shapes(shapes), m_scale(scale)
+    : QWidget(parent), m_shapes(shapes), m_scale(scale), m_tiles(std::make_unique<Tiles>())
 {
     // Every pixel is painted on each update: nothing to erase first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -98,16 +98,20 @@ Canvas::Canvas(const ShapePools& shapes, const LogicalScale& scale, QWidget* par
     setAccessibleName(QStringLiteral("Universo"));
 }
 
-void Canvas::paintEvent(QPaintEvent* /*event*/)
+Canvas::~Canvas() = default;
+
+void Canvas::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    paint_scene(painter, size(), m_shapes, m_scale, m_discs);
+    m_scene.paint(painter, size(), m_shapes, m_scale, event->region());
 }
 
-QRegion Canvas::uncovered() const
+const QRegion& Canvas::uncovered()
 {
-    QRegion region(rect());
+    std::array<QRect, MAX_COVERS> covers;
+    size_t count = 0;
     bool above = false;
+    bool tooMany = false;
     for (const QObject* child : parentWidget()->children()) {
         if (child == this) {
             above = true;
@@ -115,42 +119,80 @@ QRegion Canvas::uncovered() const
         }
         const auto* widget = qobject_cast<const QWidget*>(child);
         if (above && widget != nullptr && widget->isVisible() && widget->autoFillBackground()) {
-            region -= widget->geometry().translated(-pos());
+            if (count == MAX_COVERS) {
+                tooMany = true;
+                break;
+            }
+            covers[count++] = widget->geometry().translated(-pos());
         }
     }
-    return region;
+    const QRect* const first = covers.data();
+    const QRect* const end = first + count;
+    if (!tooMany && m_coversKnown && m_coveredArea == rect() && count == m_coverCount &&
+        std::equal(first, end, m_covers.data())) {
+        return m_uncovered;
+    }
+    m_uncovered = QRegion(rect());
+    above = false;
+    for (const QObject* child : parentWidget()->children()) {
+        if (child == this) {
+            above = true;
+            continue;
+        }
+        const auto* widget = qobject_cast<const QWidget*>(child);
+        if (above && widget != nullptr && widget->isVisible() && widget->autoFillBackground()) {
+            m_uncovered -= widget->geometry().translated(-pos());
+        }
+    }
+    // More controls above than are ever laid out there: not remembered, worked out every time.
+    m_coversKnown = !tooMany;
+    m_coveredArea = rect();
+    m_coverCount = count;
+    std::copy(first, end, m_covers.data());
+    return m_uncovered;
+}
+
+const ShapeRecord& Canvas::body(size_t i) const
+{
+    return i < STAR_SHAPES ? m_shapes.star[i + 1] : m_shapes.asteroid[i - STAR_SHAPES + 1];
 }
 
 void Canvas::refresh()
 {
-    const QSizeF area = size();
+    const QSize area = size();
     const bool everything = m_scale.width != m_lastScale.width || m_scale.height != m_lastScale.height ||
-                            !same_picture(m_shapes.bordo, m_border);
+                            area != m_lastSize || !same_picture(m_shapes.bordo, m_border);
     m_lastScale = m_scale;
+    m_lastSize = area;
     m_border = m_shapes.bordo;
 
-    TileMask dirty(size());
-    size_t i = 0;
     // Compared as records, not as pixel boxes: a move of a fraction of a pixel can shift the picture.
-    auto track = [&](const ShapeRecord& shape) {
-        Seen& seen = m_seen[i++];
-        if (everything || !same_picture(shape, seen.shape)) {
-            dirty.mark(seen.extent);
-            seen.shape = shape;
-            seen.extent = painted_extent(shape, m_scale, area);
-            dirty.mark(seen.extent);
+    size_t changed = 0;
+    for (size_t i = 0; i < BODIES; ++i) {
+        if (!same_picture(body(i), m_seen[i])) {
+            m_changed[changed++] = static_cast<uint16_t>(i);
         }
-    };
-    for (int s = 1; s <= STAR_SHAPES; ++s) {
-        track(m_shapes.star[s]);
     }
-    for (int a = 1; a <= ASTEROID_SHAPES; ++a) {
-        track(m_shapes.asteroid[a]);
-    }
-    if (everything) {
+    if (everything || changed > FULL_REPAINT_BODIES) {
+        for (size_t k = 0; k < changed; ++k) {
+            m_seen[m_changed[k]] = body(m_changed[k]);
+        }
         update(uncovered());
-    } else if (dirty.any()) {
-        update(dirty.region() & uncovered());
+        return;
+    }
+    if (changed == 0) {
+        return;
+    }
+    // The old place from the old record: the scale and the size are the same as when it was drawn.
+    m_tiles->reset(area);
+    for (size_t k = 0; k < changed; ++k) {
+        ShapeRecord& seen = m_seen[m_changed[k]];
+        m_tiles->mark(painted_extent(seen, m_scale, area));
+        seen = body(m_changed[k]);
+        m_tiles->mark(painted_extent(seen, m_scale, area));
+    }
+    if (m_tiles->any()) {
+        update(m_tiles->take_region() & uncovered());
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 /// The black field under every control: paints the border, the stars and the asteroids from the shape
@@ -16,11 +17,18 @@ class Canvas final : public QWidget {
     Q_OBJECT
   public:
     Canvas(const ShapePools& shapes, const LogicalScale& scale, QWidget* parent);
+    ~Canvas() override;
 
     /// Schedules one repaint of what changed since the last call: the old and new places of the bodies
-    /// that moved, appeared or vanished, or everything when the border or the scale changed. Call it
-    /// after each frame, pan, zoom or start, not per shape.
+    /// that moved, appeared or vanished; or everything when the border, the scale or the size changed, or
+    /// when more than FULL_REPAINT_BODIES bodies did, for which one full repaint is cheaper than many
+    /// small ones. Call it after each frame, pan, zoom or start, not per shape. Allocates nothing of
+    /// its own.
     void refresh();
+    static constexpr int FULL_REPAINT_BODIES = 48;
+
+    /// How many times the static layer (field, border, stars) has been rendered.
+    int static_renders() const { return m_scene.renders(); }
 
     /// Keeps the accessible description on what is in play: the stars shown, the asteroids still
     /// visible and the zoom step. Rewritten only when it changed and at least DESCRIBE_MS have passed
@@ -35,21 +43,33 @@ class Canvas final : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    /// The canvas less the opaque controls above it: nothing painted there could be seen.
-    QRegion uncovered() const;
+    /// The canvas less the opaque controls above it: nothing painted there could be seen. Worked out
+    /// again only when those controls were shown, hidden or moved.
+    const QRegion& uncovered();
+    const ShapeRecord& body(size_t i) const;
 
     const ShapePools& m_shapes;
     const LogicalScale& m_scale;
-    DiscCache m_discs;
+    LayeredScene m_scene;
 
-    // What the last refresh() saw: each body's shape and where it is drawn, the border and the scale.
-    struct Seen {
-        ShapeRecord shape;
-        QRect extent;
-    };
-    std::array<Seen, STAR_SHAPES + ASTEROID_SHAPES> m_seen{};
+    // What the last refresh() saw: each body's shape (stars, then asteroids), the border, the scale and
+    // the size; and the bodies found changed, kept here so that a refresh allocates nothing.
+    static constexpr size_t BODIES = STAR_SHAPES + ASTEROID_SHAPES;
+    std::array<ShapeRecord, BODIES> m_seen{};
+    std::array<uint16_t, BODIES> m_changed{};
     ShapeRecord m_border;
     LogicalScale m_lastScale{0, 0};
+    QSize m_lastSize;
+    class Tiles;
+    std::unique_ptr<Tiles> m_tiles;
+
+    // The opaque controls above, as uncovered() last saw them, and the region it made of them.
+    static constexpr size_t MAX_COVERS = 16;
+    std::array<QRect, MAX_COVERS> m_covers{};
+    size_t m_coverCount = 0;
+    bool m_coversKnown = false;
+    QRect m_coveredArea;
+    QRegion m_uncovered;
 
     // What the description last said, and when.
     struct Described {

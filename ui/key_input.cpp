@@ -12,7 +12,11 @@ KeyInput::KeyInput(QObject* parent) : QObject(parent)
     } else if (QGuiApplication::platformName() == QLatin1String("windows")) {
         m_keyboard = platform::open_windows_key_state();
     }
-    QCoreApplication::instance()->installEventFilter(this);
+    // Where the server reports every press, its answers are the whole story (query() asks nothing else):
+    // a filter on every event of the application would only cost each of them a call.
+    if (m_keyboard == nullptr || !m_keyboard->sees_every_press()) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
 }
 
 KeyInput::~KeyInput()

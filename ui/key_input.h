@@ -16,7 +16,8 @@
 class KeyInput final : public QObject, public platform::KeyState {
     Q_OBJECT
   public:
-    /// Filters the events of the whole application from now until it is destroyed.
+    /// Unless the X server reports every press, filters the events of the whole application from now
+    /// until it is destroyed.
     explicit KeyInput(QObject* parent = nullptr);
     ~KeyInput() override;
 

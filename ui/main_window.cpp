@@ -277,12 +277,24 @@ void MainWindow::dispatch_events()
         // the first start a due frame only records the tick, which nothing reads before the start sets
         // it anew, so only events wake the loop then.
         if (m_world.simulating) {
-            m_frameDue->start(untilDue);
+            arm_frame_timer(untilDue);
         }
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     // Outside exec() nothing else would carry out deleteLater().
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void MainWindow::arm_frame_timer(int32_t untilDue)
+{
+    // Armed again only for a new due time: re-arming at every wake (each pan tick, each paint) would
+    // take the timer out of the dispatcher and put it back for nothing.
+    const auto dueAt = static_cast<int32_t>(static_cast<uint32_t>(m_world.lastTick) + FRAME_MS);
+    if (m_frameDue->isActive() && dueAt == m_frameDueAt) {
+        return;
+    }
+    m_frameDueAt = dueAt;
+    m_frameDue->start(untilDue);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

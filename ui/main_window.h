@@ -82,6 +82,9 @@ class MainWindow final : public QWidget {
 
     void run_due_frame();
     void dispatch_events();
+    /// Arms the frame timer to wake the dispatch `untilDue` ms from now, unless it already waits for
+    /// the same frame.
+    void arm_frame_timer(int32_t untilDue);
     void show_option_error(const OptionError& error);
     void clear_option_error();
     /// What a field's description says while no message stands: the limit beside it, if any.
@@ -119,6 +122,7 @@ class MainWindow final : public QWidget {
     QLineEdit* m_errorField = nullptr;  ///< the field the standing message is about
     QTimer* m_tastiera;                 ///< the 50 ms pan tick ("keyboard"), running from the start
     QTimer* m_frameDue;                 ///< wakes the dispatch when the next frame is due
+    int32_t m_frameDueAt = 0;           ///< the tick m_frameDue was armed for
     bool m_centredWithFrame = false;
     bool m_panned = false;  ///< an arrow panned on the last tick of the panning timer
 };

@@ -61,6 +61,20 @@ bool drawn_box(const ShapeRecord& shape, double sx, double sy, double least, QRe
     return box.intersects(area.adjusted(-margin, -margin, margin, margin));
 }
 
+/// One body at `box`, in device pixels, its outline `pen` device pixels wide.
+void paint_body(QPainter& painter, const ShapeRecord& shape, QRectF box, double pen, DiscCache& cache)
+{
+    if (box.width() <= DiscCache::MAX_CACHED_SIDE && box.height() <= DiscCache::MAX_CACHED_SIDE) {
+        const QImage& image = cache.disc(shape, box.width(), box.height(), pen);
+        // Whole device pixels: a straight copy, no resampling.
+        const QPoint corner(static_cast<int>(std::lround(box.x())) - DiscCache::PADDING,
+                            static_cast<int>(std::lround(box.y())) - DiscCache::PADDING);
+        painter.drawImage(corner, image);
+    } else {
+        draw_disc(painter, shape, box, pen);
+    }
+}
+
 /// In device pixels throughout: `ratio` device pixels per widget pixel.
 void paint_bodies(QPainter& painter, const ShapeRecord* first, int count, QRectF area, double sx, double sy,
                   qreal ratio, DiscCache& cache)
@@ -69,17 +83,8 @@ void paint_bodies(QPainter& painter, const ShapeRecord* first, int count, QRectF
         const ShapeRecord& shape = first[i];
         const double pen = shape.borderWidth * ratio;
         QRectF box;
-        if (!drawn_box(shape, sx, sy, ratio, area, pen, box)) {
-            continue;
-        }
-        if (box.width() <= DiscCache::MAX_CACHED_SIDE && box.height() <= DiscCache::MAX_CACHED_SIDE) {
-            const QImage& image = cache.disc(shape, box.width(), box.height(), pen);
-            // Whole device pixels: a straight copy, no resampling.
-            const QPoint corner(static_cast<int>(std::lround(box.x())) - DiscCache::PADDING,
-                                static_cast<int>(std::lround(box.y())) - DiscCache::PADDING);
-            painter.drawImage(corner, image);
-        } else {
-            draw_disc(painter, shape, box, pen);
+        if (drawn_box(shape, sx, sy, ratio, area, pen, box)) {
+            paint_body(painter, shape, box, pen, cache);
         }
     }
 }
@@ -160,25 +165,139 @@ void DiscCache::end_paint()
     }
 }
 
-void paint_scene(QPainter& painter, QSizeF area, const ShapePools& shapes, const LogicalScale& scale,
-                 DiscCache& cache)
+namespace {
+
+/// The black field, the border and the stars, in device pixels: `bounds` is the area in device pixels.
+void paint_static(QPainter& painter, QRectF bounds, const ShapePools& shapes, const LogicalScale& scale,
+                  qreal ratio, DiscCache& cache)
 {
-    const qreal ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
-    painter.save();
-    // Undo the painter's own scaling by the pixel ratio: from here on, coordinates are device pixels.
-    painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio), true);
-    const QRectF bounds(0, 0, area.width() * ratio, area.height() * ratio);
     painter.fillRect(bounds, Qt::black);
     const double sx = bounds.width() / scale.width;
     const double sy = bounds.height() / scale.height;
     if (std::isfinite(sx) && std::isfinite(sy)) {
-        cache.begin_paint();
         paint_border(painter, shapes.bordo, bounds, sx, sy, ratio);
         paint_bodies(painter, shapes.star + 1, STAR_SHAPES, bounds, sx, sy, ratio, cache);
+    }
+}
+
+/// The asteroids over the static layer, in device pixels.
+void paint_asteroids(QPainter& painter, QRectF bounds, const ShapePools& shapes, const LogicalScale& scale,
+                     qreal ratio, DiscCache& cache)
+{
+    const double sx = bounds.width() / scale.width;
+    const double sy = bounds.height() / scale.height;
+    if (std::isfinite(sx) && std::isfinite(sy)) {
         paint_bodies(painter, shapes.asteroid + 1, ASTEROID_SHAPES, bounds, sx, sy, ratio, cache);
-        cache.end_paint();
+    }
+}
+
+/// A rectangle of widget pixels in device pixels, its edges rounded outwards: at a whole ratio exactly
+/// the pixels Qt repaints for it, so neighbours neither overlap nor leave a gap.
+QRect device_rect(const QRect& widgetRect, qreal ratio)
+{
+    const auto edge = [ratio](int widgetEdge, bool far) {
+        const double device = widgetEdge * ratio;
+        return static_cast<int>(far ? std::ceil(device) : std::floor(device));
+    };
+    return {QPoint(edge(widgetRect.left(), false), edge(widgetRect.top(), false)),
+            QPoint(edge(widgetRect.right() + 1, true) - 1, edge(widgetRect.bottom() + 1, true) - 1)};
+}
+
+qreal ratio_of(const QPainter& painter)
+{
+    return painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+}
+
+}  // namespace
+
+void paint_scene(QPainter& painter, QSizeF area, const ShapePools& shapes, const LogicalScale& scale,
+                 DiscCache& cache)
+{
+    const qreal ratio = ratio_of(painter);
+    painter.save();
+    // Undo the painter's own scaling by the pixel ratio: from here on, coordinates are device pixels.
+    painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio), true);
+    const QRectF bounds(0, 0, area.width() * ratio, area.height() * ratio);
+    cache.begin_paint();
+    paint_static(painter, bounds, shapes, scale, ratio, cache);
+    paint_asteroids(painter, bounds, shapes, scale, ratio, cache);
+    cache.end_paint();
+    painter.restore();
+}
+
+bool LayeredScene::Layer::operator==(const Layer& other) const
+{
+    if (size != other.size || ratio != other.ratio || scale.width != other.scale.width ||
+        scale.height != other.scale.height || !same_picture(bordo, other.bordo)) {
+        return false;
+    }
+    for (size_t s = 0; s < stars.size(); ++s) {
+        if (!same_picture(stars[s], other.stars[s])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void LayeredScene::paint(QPainter& painter, QSizeF area, const ShapePools& shapes, const LogicalScale& scale,
+                         const QRegion& exposed)
+{
+    const qreal ratio = ratio_of(painter);
+    const QRectF bounds(0, 0, area.width() * ratio, area.height() * ratio);
+    m_wanted.size = bounds.size().toSize();
+    m_wanted.ratio = ratio;
+    m_wanted.scale = scale;
+    m_wanted.bordo = shapes.bordo;
+    std::copy(shapes.star + 1, shapes.star + 1 + STAR_SHAPES, m_wanted.stars.begin());
+    m_discs.begin_paint();
+    if (m_static.isNull() || !(m_wanted == m_drawn)) {
+        // Device pixels at ratio 1, so its pixels are the ones paint_scene would draw on the device.
+        if (m_static.size() != m_wanted.size) {
+            m_static = QImage(m_wanted.size, QImage::Format_RGB32);
+        }
+        QPainter layer(&m_static);
+        paint_static(layer, bounds, shapes, scale, ratio, m_discs);
+        m_drawn = m_wanted;
+        ++m_renders;
+    }
+
+    // Where each asteroid is drawn, worked out once for all the rectangles below.
+    size_t placed = 0;
+    const double sx = bounds.width() / scale.width;
+    const double sy = bounds.height() / scale.height;
+    if (std::isfinite(sx) && std::isfinite(sy)) {
+        for (int a = 1; a <= ASTEROID_SHAPES; ++a) {
+            Placed& body = m_placed[placed];
+            body.pen = shapes.asteroid[a].borderWidth * ratio;
+            if (drawn_box(shapes.asteroid[a], sx, sy, ratio, bounds, body.pen, body.box)) {
+                const double margin = body.pen + 1;  // as drawn_box reaches
+                body.reach = body.box.adjusted(-margin, -margin, margin, margin);
+                body.asteroid = a;
+                ++placed;
+            }
+        }
+    }
+
+    painter.save();
+    painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio), true);
+    // One rectangle at a time, clipped to it: Qt blits an image under a rectangular clip with one
+    // copy per line, but blends it span by span, spread over a thread pool, under a clip of several.
+    for (const QRect& rect : exposed) {
+        const QRect device = device_rect(rect, ratio) & m_static.rect();
+        if (device.isEmpty()) {
+            continue;
+        }
+        painter.setClipRect(device, Qt::ReplaceClip);
+        painter.drawImage(device.topLeft(), m_static, device);
+        for (size_t i = 0; i < placed; ++i) {
+            const Placed& body = m_placed[i];
+            if (body.reach.intersects(device)) {
+                paint_body(painter, shapes.asteroid[body.asteroid], body.box, body.pen, m_discs);
+            }
+        }
     }
     painter.restore();
+    m_discs.end_paint();
 }
 
 QRect painted_extent(const ShapeRecord& shape, const LogicalScale& scale, QSizeF area)

@@ -6,7 +6,10 @@
 #include <QHash>
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QSizeF>
+
+#include <array>
 
 class QPainter;
 
@@ -61,6 +64,58 @@ class DiscCache {
 /// Hidden shapes and non-finite boxes are skipped.
 void paint_scene(QPainter& painter, QSizeF area, const ShapePools& shapes, const LogicalScale& scale,
                  DiscCache& cache);
+
+/// The same picture for a widget that repaints often: the static layer (black field, border, stars) is
+/// rendered into an image of device pixels only when one of them, the scale, the size or the pixel ratio
+/// changed since the last paint (a start, a zoom, a pan, a resize), and blitted; the asteroids are drawn
+/// over it. Pixel for pixel what paint_scene draws.
+class LayeredScene {
+  public:
+    /// Paints the rectangles of `exposed` (widget pixels, the paint's region) of an area of `area` widget
+    /// pixels, each asteroid where it may touch them.
+    void paint(QPainter& painter, QSizeF area, const ShapePools& shapes, const LogicalScale& scale,
+               const QRegion& exposed);
+
+    /// How many times the static layer has been rendered.
+    int renders() const { return m_renders; }
+    const DiscCache& discs() const { return m_discs; }
+
+  private:
+    /// What the static layer shows.
+    struct Layer {
+        QSize size;  ///< device pixels
+        qreal ratio = 0;
+        LogicalScale scale{0, 0};
+        ShapeRecord bordo;
+        std::array<ShapeRecord, STAR_SHAPES> stars{};
+        bool operator==(const Layer& other) const;
+    };
+    /// An asteroid drawn in this paint, in device pixels: its box and what its picture may touch.
+    struct Placed {
+        int asteroid = 0;
+        double pen = 0;
+        QRectF box;
+        QRectF reach;
+    };
+    std::array<Placed, ASTEROID_SHAPES> m_placed{};
+    DiscCache m_discs;
+    QImage m_static;
+    Layer m_drawn;
+    Layer m_wanted;  ///< a member, so that checking it copies into place and allocates nothing
+    int m_renders = 0;
+};
+
+/// Whether two records paint the same pixels: hidden ones always do. Inline: the canvas asks it of every
+/// body after every frame.
+inline bool same_picture(const ShapeRecord& a, const ShapeRecord& b)
+{
+    if (!a.visible && !b.visible) {
+        return true;
+    }
+    return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height &&
+           a.visible == b.visible && a.backColor == b.backColor && a.opaque == b.opaque &&
+           a.borderColor == b.borderColor && a.borderWidth == b.borderWidth;
+}
 
 /// The widget pixels that painting a body's shape may touch, or an empty rectangle when it is not
 /// drawn (hidden, non-finite, outside the area). A canvas repaints old and new extents of what moved.

@@ -3,8 +3,9 @@
 # natively on Wayland under a weston of its own (headless, CPU renderer): the benchmark program for
 # 10 s with no scenario, with 360 asteroids and 35 stars, with the same scenario while the window is
 # not shown (unmapped from outside on X11, minimised on Wayland) and at pixel ratio 2; then the real
-# program from outside (/proc), on Wayland also under sway, which draws the title bars itself. Ends
-# with a table of both.
+# program from outside (/proc), on Wayland also under sway, which draws the title bars itself. Then a
+# table of both, and last floor.sh: the window against a bare Qt program drawing the same picture, load
+# by load, with the ratios.
 # Usage: bench/window/run.sh [BUILD_DIR]   (default build/release; builds window_bench and attrazione)
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib/e2e.sh"
@@ -131,3 +132,7 @@ row "peak RSS / PSS, ratio 2" "$(figure x11-ratio2 memory)" "$(figure wl-ratio2 
 row "program from outside, idle: CPU / peak RSS / PSS" "$(cat "$work/x11-program-idle")" "$(cat "$work/wl-program-idle")"
 row "program from outside, 360 x 35: CPU / peak RSS / PSS" "$(cat "$work/x11-program-load")" "-"
 row "program from outside, idle, under sway: CPU / peak RSS / PSS" "" "$(cat "$work/sway-program-idle")"
+echo
+
+echo "######## Against the floor (bench/window/floor.sh)"
+bench/window/floor.sh "$build"

@@ -1,14 +1,17 @@
 // The real window under an X server, measured from inside: process CPU over a run, intervals between
 // frames, paint time per frame on the screen and into images at pixel ratio 1 and 2, time from launch to
 // the first painted picture, peak memory. Figures are printed, not judged.
-// Usage: window_bench [--idle] [--minimise] [--when-unexposed] [--seconds S] [--launched-at NS]
+// Usage: window_bench [--idle | --load NAME] [--minimise] [--when-unexposed] [--seconds S] [--launched-at NS]
 //   --idle            start no scenario: the window waits with its panel open
+//   --load NAME       one of the loads of loads.h (moving, load, empty), as window_floor draws them;
+//                     without it, 360 asteroids and 35 stars
 //   --minimise        minimise the window once the scenario is started, then measure
 //   --when-unexposed  after the start, wait until the window is no longer shown (run.sh unmaps it
 //                     from outside), then measure
 //   --launched-at     CLOCK_REALTIME in ns just before the program was started (run.sh passes it)
 // Run it through run.sh, which gives it an Xvfb or a weston of its own.
 
+#include "bench/window/loads.h"
 #include "platform/clock.h"
 #include "platform/display_platform.h"
 #include "sim/shapes.h"
@@ -104,6 +107,22 @@ class PaintTimer final : public QObject {
     bool m_inside = false;
 };
 
+/// The system clock, noting the time of each reading: the frame loop reads it once as a frame begins,
+/// just before the passes, so the time from there to frameBegan is the frame's passes and the canvas's
+/// bookkeeping after them.
+class TimingClock final : public platform::Clock {
+  public:
+    int32_t tick_count() override
+    {
+        lastReadAt = bench_loads::monotonic_seconds();
+        return m_system.tick_count();
+    }
+    double lastReadAt = 0;
+
+  private:
+    platform::SystemClock m_system;
+};
+
 /// Paint time of one frame's picture into an image at `ratio`, the cache warmed by a first paint.
 std::vector<double> paint_into_image(const ShapePools& shapes, const LogicalScale& scale, qreal ratio,
                                      int times)
@@ -137,6 +156,7 @@ int main(int argc, char** argv)
     bool idle = false;
     bool minimise = false;
     bool whenUnexposed = false;
+    const bench_loads::Load* load = bench_loads::load_from_args(argc, argv);
     double seconds = 10;
     long long launchedAt = 0;
     for (int i = 1; i < argc; ++i) {
@@ -156,7 +176,7 @@ int main(int argc, char** argv)
     platform::use_display_platform(argc, argv);  // as the program does
     QApplication app(argc, argv);
     apply_default_font();
-    platform::SystemClock clock;
+    TimingClock clock;
     KeyInput keys;
     MainWindow window(clock, keys);
     PaintTimer paints;
@@ -164,16 +184,23 @@ int main(int argc, char** argv)
     canvas->installEventFilter(&paints);
 
     std::vector<Clock::time_point> frameStarts;
+    std::vector<double> frameTimes;  ///< ms of the passes and the canvas's bookkeeping, per frame
     QObject::connect(&window, &MainWindow::frameBegan, [&] {
         if (window.world().simulating) {
+            frameTimes.push_back((bench_loads::monotonic_seconds() - clock.lastReadAt) * 1000);
             frameStarts.push_back(Clock::now());
         }
     });
+    QTimer restart;
+    QObject::connect(&restart, &QTimer::timeout, &window,
+                     [&] { window.findChild<QPushButton*>(QStringLiteral("cmdOrbit"))->click(); });
 
     auto snapshot = std::make_unique<ShapePools>();
     LogicalScale snapshotScale;
     double cpuAtStart = 0;
+    double cpuAtEnd = 0;
     Clock::time_point wallAtStart;
+    Clock::time_point wallAtEnd;
     long peakAtEnd = 0;
     long pssAtEnd = 0;
     bool exposedAtEnd = false;
@@ -182,9 +209,13 @@ int main(int argc, char** argv)
     auto measure = [&] {
         paints.recording = true;
         frameStarts.clear();
+        frameTimes.clear();
         cpuAtStart = cpu_seconds();
         wallAtStart = Clock::now();
         QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, &window, [&] {
+            // Before the memory figures: reading smaps_rollup takes the kernel a millisecond.
+            cpuAtEnd = cpu_seconds();
+            wallAtEnd = Clock::now();
             peakAtEnd = fixtures::max_rss_kib();
             pssAtEnd = pss_kib();
             exposedAtEnd = window.windowHandle()->isExposed();
@@ -204,7 +235,18 @@ int main(int argc, char** argv)
 
     // Once the window is up: start (or not), then measure.
     QTimer::singleShot(500, &window, [&] {
-        if (!idle) {
+        if (load != nullptr) {
+            window.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QString::number(load->asteroids));
+            window.findChild<QLineEdit*>(QStringLiteral("Text3"))->setText(QString::number(load->stars));
+            window.findChild<QLineEdit*>(QStringLiteral("Text4"))->setText(QString::number(load->minSpeed));
+            for (int z = 0; z < load->zoomOuts; ++z) {
+                window.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+            }
+            window.findChild<QPushButton*>(QStringLiteral("cmdOrbit"))->click();
+            if (load->restartMs > 0) {
+                restart.start(load->restartMs);
+            }
+        } else if (!idle) {
             window.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("360"));
             window.findChild<QLineEdit*>(QStringLiteral("Text3"))->setText(QStringLiteral("35"));
             window.findChild<QPushButton*>(QStringLiteral("cmdOrbit"))->click();
@@ -213,7 +255,7 @@ int main(int argc, char** argv)
             window.showMinimized();
         }
         // The first frame of the scenario places every asteroid: keep that picture for the image paints.
-        QTimer::singleShot(60, &window, [&] {
+        QTimer::singleShot(load != nullptr ? load->settleMs : 60, &window, [&] {
             *snapshot = window.shapes();
             snapshotScale = window.scale();
             if (whenUnexposed) {
@@ -226,15 +268,18 @@ int main(int argc, char** argv)
     });
     window.on_load();
 
-    const double wall = std::chrono::duration<double>(Clock::now() - wallAtStart).count();
-    const double cpu = cpu_seconds() - cpuAtStart;
+    const double wall = std::chrono::duration<double>(wallAtEnd - wallAtStart).count();
+    const double cpu = cpuAtEnd - cpuAtStart;
     std::vector<double> intervals;
     for (size_t i = 1; i < frameStarts.size(); ++i) {
         intervals.push_back(milliseconds(frameStarts[i] - frameStarts[i - 1]));
     }
 
     std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
-    std::printf("scenario: %s%s\n", idle ? "none (panel open, nothing started)" : "360 asteroids, 35 stars",
+    std::printf("scenario: %s%s\n",
+                load != nullptr ? load->name
+                : idle          ? "none (panel open, nothing started)"
+                                : "360 asteroids, 35 stars",
                 minimise ? ", window minimised" : "");
     std::printf("device pixel ratio: %.1f\n", window.devicePixelRatioF());
     if (launchedAt != 0 && paints.firstPaintNs != 0) {
@@ -249,6 +294,10 @@ int main(int argc, char** argv)
         std::printf("frames: %zu, intervals median %.2f ms, p99 %.2f ms, max %.2f ms\n", frameStarts.size(),
                     quantile(intervals, 0.5), quantile(intervals, 0.99),
                     intervals.empty() ? 0.0 : *std::max_element(intervals.begin(), intervals.end()));
+        std::printf(
+            "passes and canvas bookkeeping per frame in the window: median %.3f ms (wall) over %zu "
+            "frames\n",
+            quantile(frameTimes, 0.5), frameTimes.size());
         // Only what changed is repainted: busy while many asteroids fly, idle once most are captured.
         std::vector<double> firstSecond;
         for (size_t i = 0; i < paints.at.size(); ++i) {
@@ -265,7 +314,8 @@ int main(int argc, char** argv)
         std::printf("picture of the first frame: %d stars, %d asteroids shown\n",
                     visible_count(snapshot->star + 1, STAR_SHAPES),
                     visible_count(snapshot->asteroid + 1, ASTEROID_SHAPES));
-        for (const qreal ratio : {1.0, 2.0}) {
+        // Not for the loads measured against the floor, which prints no such figure.
+        for (const qreal ratio : load == nullptr ? std::vector<qreal>{1.0, 2.0} : std::vector<qreal>{}) {
             const std::vector<double> took = paint_into_image(*snapshot, snapshotScale, ratio, 400);
             std::printf(
                 "whole picture of the first frame into an image at ratio %.0f: median %.3f ms, p99 %.3f ms\n",

@@ -4,24 +4,30 @@
 #include "sim/shapes.h"
 #include "tests/support/scripted_keys.h"
 #include "tests/support/state_hash.h"
+#include "ui/canvas.h"
 #include "ui/main_window.h"
 #include "ui/push_button.h"
+#include "ui/scene_painter.h"
 #include "window_driver.h"
 
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <qpa/qplatformbackingstore.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <ostream>
+#include <string>
 #include <variant>
 
 namespace {
@@ -507,6 +513,117 @@ TEST(Canvas, RepaintingOnlyWhatMovedLeavesNoTrails)
         driver.next_frame();
         driver.then([&driver, &change] { EXPECT_EQ(stale_pixels(driver), 0) << "after " << change.name; });
         frames_then_compare(change.name);
+    }
+    driver.run();
+}
+
+/// The window's pixels, from its backing store, against the picture painted from scratch into an image
+/// at the window's pixel ratio: how many differ where no control covers the canvas.
+int pixels_unlike_from_scratch(WindowDriver& driver)
+{
+    // Read from the backing store itself: the offscreen screen's grab leaves out all but a quarter of it
+    // at pixel ratio 2.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    const QImage screen =
+        driver.window().backingStore()->handle()->toImage().convertToFormat(QImage::Format_RGB32);
+    if (screen.size() != driver.window().size() * driver.window().devicePixelRatio()) {
+        ADD_FAILURE() << "backing store " << screen.width() << "x" << screen.height();
+        return -1;
+    }
+    const qreal ratio = driver.window().devicePixelRatioF();
+    QImage fresh(screen.size(), QImage::Format_RGB32);
+    fresh.setDevicePixelRatio(ratio);
+    {
+        QPainter painter(&fresh);
+        DiscCache cache;
+        paint_scene(painter, QSizeF(driver.window().size()), driver.window().shapes(),
+                    driver.window().scale(), cache);
+    }
+    QRegion covered;
+    for (QObject* child : driver.window().children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget != nullptr && widget->isVisible() && widget->objectName() != QLatin1String("canvas")) {
+            const QRect box = widget->geometry();
+            covered += QRect(QPoint(static_cast<int>(std::floor(box.left() * ratio)) - 1,
+                                    static_cast<int>(std::floor(box.top() * ratio)) - 1),
+                             QPoint(static_cast<int>(std::ceil((box.right() + 1) * ratio)),
+                                    static_cast<int>(std::ceil((box.bottom() + 1) * ratio))));
+        }
+    }
+    int unlike = 0;
+    for (int y = 0; y < fresh.height(); ++y) {
+        for (int x = 0; x < fresh.width(); ++x) {
+            unlike += screen.pixel(x, y) != fresh.pixel(x, y) && !covered.contains(QPoint(x, y));
+        }
+    }
+    return unlike;
+}
+
+TEST(Canvas, FramesDrawnThroughTheStaticLayerAreTheFramesDrawnFromScratch)
+{
+    WindowDriver driver;
+    auto* canvas = driver.control<Canvas>("canvas");
+    int rendersBefore = 0;
+    auto frames_then_compare = [&](const char* after, bool layerChanged) {
+        driver.next_frame();
+        driver.then([&, after, layerChanged] {
+            EXPECT_EQ(pixels_unlike_from_scratch(driver), 0) << "the frame after " << after;
+            if (layerChanged) {
+                EXPECT_GT(canvas->static_renders(), rendersBefore) << after;
+            }
+            rendersBefore = canvas->static_renders();
+        });
+        // Captures hide asteroids over the stars; the static layer stays as it is.
+        for (int frame = 0; frame < 6; ++frame) {
+            driver.next_frame();
+        }
+        driver.then([&, after] {
+            EXPECT_EQ(pixels_unlike_from_scratch(driver), 0) << "frames after " << after;
+            EXPECT_EQ(canvas->static_renders(), rendersBefore) << "frames after " << after;
+        });
+    };
+    driver.wait_until([&] { return driver.frames() >= 1; });
+    driver.then([&] {
+        driver.control<QLineEdit>("Text1")->setText(QStringLiteral("360"));
+        driver.control<QLineEdit>("Text3")->setText(QStringLiteral("35"));
+        driver.click("cmdOrbit");
+    });
+    frames_then_compare("a start of 360 x 35", true);
+    driver.then([&] { EXPECT_GT(driver.window().world().asteroidCount, 0); });
+
+    struct Change {
+        const char* name;
+        std::function<void()> act;
+        std::function<bool()> done;
+    };
+    const Change changes[] = {
+        {"a pan",
+         [&] {
+             press(driver, Qt::Key_Left);
+             release(driver, Qt::Key_Left);
+         },
+         [&] { return driver.window().world().viewX == PAN_STEP; }},
+        {"a zoom out", [&] { driver.click("Command1"); },
+         [&] { return driver.window().scale().width == 2000; }},
+        {"a second zoom out", [&] { driver.click("Command1"); },
+         [&] { return driver.window().scale().width == 4000; }},
+        {"a zoom in", [&] { driver.click("Command2"); },
+         [&] { return driver.window().scale().width == 2000; }},
+        {"a pan back",
+         [&] {
+             press(driver, Qt::Key_Right);
+             release(driver, Qt::Key_Right);
+         },
+         [&] { return driver.window().world().viewX == 0; }},
+        {"opening the panel", [&] { driver.click("opz"); }, [&] { return visible(driver, "Frame1"); }},
+        // With the view where a start puts it, the border stays: only the stars tell the layer.
+        {"a second start, zoomed out", [&] { driver.click("cmdOrbit"); },
+         [&] { return !visible(driver, "Frame1"); }},
+    };
+    for (const Change& change : changes) {
+        driver.then(change.act);
+        driver.wait_until(change.done);
+        frames_then_compare(change.name, std::string(change.name) != "opening the panel");
     }
     driver.run();
 }
