@@ -79,7 +79,7 @@ start_orca() {
   # Its own Python, the one with pyatspi, not whichever python3 comes first on PATH.
   python=$(sed -n '1s/^#! *//p' "$launcher")
   mkdir -p "$work/orca-prefs"
-  env "$@" $python -c '
+  env "$@" "$python" -c '
 import sys
 launcher = sys.argv[1]
 orca_bin = {"__name__": "orca_in_session", "__file__": launcher}
