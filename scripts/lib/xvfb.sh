@@ -108,3 +108,28 @@ frame_centred() {
   local dx=$((2 * frame_left + frame_width - $1)) dy=$((2 * frame_top + frame_height - $2))
   [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ]
 }
+
+# pan_left: holds the left arrow, the pointer over `window`'s picture, until the caller's border_left
+# (the x of the border's left side, empty where it is not seen) has moved off 0, lets go, and waits
+# until two looks in a row agree; sets `moved` to where it stopped. Returns 1 when it never moved, 2
+# when it kept moving after the arrow was let go.
+pan_left() {
+  moved=
+  xdotool mousemove --window "$window" 500 600
+  xdotool keydown Left
+  poll_until 10 border_moved || { xdotool keyup Left; return 1; }
+  xdotool keyup Left
+  border_last=
+  poll_until 10 border_still || return 2
+}
+border_moved() {
+  moved=$(border_left)
+  [ -n "$moved" ] && [ "$moved" -gt 0 ]
+}
+# Two looks in a row, more than a tick apart, that agree: panning has stopped.
+border_still() {
+  local before=$border_last
+  border_moved || return 1
+  border_last=$moved
+  [ "$moved" = "$before" ]
+}

@@ -76,24 +76,10 @@ echo "after the start: $yellow yellow and $silver silver pixels"
 
 # The left arrow moves the picture right, a hundred pixels per tick of the panning timer: held until
 # the border has moved, then let go and the border left where the last tick put it.
-moved=
-border_moved() {
-  moved=$(border_left)
-  [ -n "$moved" ] && [ "$moved" -gt 0 ]
-}
-xdotool mousemove --window "$window" 500 600
-xdotool keydown Left
-poll_until 10 border_moved || { xdotool keyup Left; fail "the border did not move while the left arrow was held"; }
-xdotool keyup Left
-# Two looks in a row, more than a tick apart, that agree: panning has stopped.
-last=
-border_still() {
-  local before=$last
-  border_moved || return 1
-  last=$moved
-  [ "$moved" = "$before" ]
-}
-poll_until 10 border_still || fail "the border kept moving after the arrow was let go"
+pan_left || case $? in
+  1) fail "the border did not move while the left arrow was held" ;;
+  *) fail "the border kept moving after the arrow was let go" ;;
+esac
 echo "border's left side after the arrow: x = $moved"
 [ $((moved % 100)) -eq 0 ] || fail "the border did not move by whole steps"
 

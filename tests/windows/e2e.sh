@@ -187,23 +187,10 @@ drive() {
   echo "$label: started, $yellow yellow and $silver silver pixels; the picture moves ($changed pixels)"
 
   # The left arrow pans (GetAsyncKeyState): the picture, border and all, moves right by whole steps.
-  xdotool mousemove --window "$window" 500 600
-  xdotool keydown Left
-  moved=
-  border_moved() {
-    moved=$(border_left)
-    [ -n "$moved" ] && [ "$moved" -gt 0 ]
-  }
-  poll_until 10 border_moved || { xdotool keyup Left; fail "$label: the border did not move while Left was held"; }
-  xdotool keyup Left
-  last=
-  border_still() {
-    local before=$last
-    border_moved || return 1
-    last=$moved
-    [ "$moved" = "$before" ]
-  }
-  poll_until 10 border_still || fail "$label: the border kept moving after Left was let go"
+  pan_left || case $? in
+    1) fail "$label: the border did not move while Left was held" ;;
+    *) fail "$label: the border kept moving after Left was let go" ;;
+  esac
   [ $((moved % 100)) -eq 0 ] || fail "$label: the border moved to $moved, not by whole steps"
   echo "$label: Left panned the border to x = $moved"
 
