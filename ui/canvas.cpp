@@ -106,26 +106,41 @@ void Canvas::paintEvent(QPaintEvent* event)
     m_scene.paint(painter, size(), m_shapes, m_scale, event->region());
 }
 
-const QRegion& Canvas::uncovered()
+namespace {
+
+/// Calls `visit` with the place, in the canvas's coordinates, of each shown opaque control that lies
+/// above the canvas, until `visit` returns false.
+template <typename Visit>
+void for_each_cover(const QWidget& canvas, Visit visit)
 {
-    std::array<QRect, MAX_COVERS> covers;
-    size_t count = 0;
     bool above = false;
-    bool tooMany = false;
-    for (const QObject* child : parentWidget()->children()) {
-        if (child == this) {
+    for (const QObject* child : canvas.parentWidget()->children()) {
+        if (child == &canvas) {
             above = true;
             continue;
         }
         const auto* widget = qobject_cast<const QWidget*>(child);
-        if (above && widget != nullptr && widget->isVisible() && widget->autoFillBackground()) {
-            if (count == MAX_COVERS) {
-                tooMany = true;
-                break;
-            }
-            covers[count++] = widget->geometry().translated(-pos());
+        if (above && widget != nullptr && widget->isVisible() && widget->autoFillBackground() &&
+            !visit(widget->geometry().translated(-canvas.pos()))) {
+            return;
         }
     }
+}
+
+}  // namespace
+
+const QRegion& Canvas::uncovered()
+{
+    std::array<QRect, MAX_COVERS> covers;
+    size_t count = 0;
+    bool tooMany = false;
+    for_each_cover(*this, [&](const QRect& cover) {
+        tooMany = count == MAX_COVERS;
+        if (!tooMany) {
+            covers[count++] = cover;
+        }
+        return !tooMany;
+    });
     const QRect* const first = covers.data();
     const QRect* const end = first + count;
     if (!tooMany && m_coversKnown && m_coveredArea == rect() && count == m_coverCount &&
@@ -133,17 +148,10 @@ const QRegion& Canvas::uncovered()
         return m_uncovered;
     }
     m_uncovered = QRegion(rect());
-    above = false;
-    for (const QObject* child : parentWidget()->children()) {
-        if (child == this) {
-            above = true;
-            continue;
-        }
-        const auto* widget = qobject_cast<const QWidget*>(child);
-        if (above && widget != nullptr && widget->isVisible() && widget->autoFillBackground()) {
-            m_uncovered -= widget->geometry().translated(-pos());
-        }
-    }
+    for_each_cover(*this, [this](const QRect& cover) {
+        m_uncovered -= cover;
+        return true;
+    });
     // More controls above than are ever laid out there: not remembered, worked out every time.
     m_coversKnown = !tooMany;
     m_coveredArea = rect();
