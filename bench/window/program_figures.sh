@@ -5,21 +5,7 @@
 # smaps_rollup.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 # settle PID: waits, up to 5 s, until start-up is over: no CPU tick used for 0.5 s.
-settle() {
-  local last now quiet=0
-  last=$(cpu_ticks "$1")
-  for _ in $(seq 100); do
-    sleep 0.05
-    now=$(cpu_ticks "$1")
-    if [ "$now" = "$last" ]; then
-      quiet=$((quiet + 1))
-      [ "$quiet" -ge 10 ] && return 0
-    else
-      quiet=0
-      last=$now
-    fi
-  done
-}
+settle() { wait_idle "$1" 5 || true; }
 measure() {  # measure NAME TITLE: CPU over $seconds, then peak RSS and PSS; kept in $work/NAME
   local before after hz
   hz=$(getconf CLK_TCK)

@@ -1,5 +1,6 @@
 # Sourced by the scripts that start processes of their own and check what they do: require_tools,
-# make_work_dir, on_exit, stop_on_exit, show_on_failure, on_failure, fail, signal_program, close_program.
+# make_work_dir, on_exit, stop_on_exit, show_on_failure, on_failure, fail, signal_program, close_program,
+# wait_idle.
 
 # require_tools TOOL...: exits with code 1, naming the first TOOL that is not installed.
 require_tools() {
@@ -119,3 +120,22 @@ gl_stack_of() {
 }
 # resident_of PID: the process's resident memory, "34.1 MB".
 resident_of() { awk '/VmRSS/ { printf "%.1f MB", $2 / 1024 }' "/proc/$1/status"; }
+
+# wait_idle PID SECONDS: waits until the process has used no CPU for 0.5 s (sampled every 0.1 s from
+# /proc); returns 1 when it has not within SECONDS.
+wait_idle() {
+  local pid=$1 deadline=$(($(date +%s%N) + $2 * 1000000000)) last now quiet=0
+  last=$(awk '{ print $14 + $15 }' "/proc/$pid/stat") || return 1
+  while [ "$(date +%s%N)" -lt "$deadline" ]; do
+    sleep 0.1
+    now=$(awk '{ print $14 + $15 }' "/proc/$pid/stat") || return 1
+    if [ "$now" = "$last" ]; then
+      quiet=$((quiet + 1))
+      [ "$quiet" -ge 5 ] && return 0
+    else
+      quiet=0
+      last=$now
+    fi
+  done
+  return 1
+}

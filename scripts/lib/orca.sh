@@ -1,7 +1,7 @@
 # Sourced by the scripts that listen to the program through a real screen reader: start_session_bus,
 # start_a11y_bus, start_speech, start_orca, spoken, wait_spoken. Each keeps its files in `work`
 # (make_work_dir, from e2e.sh) and sets the process id that the caller stops on exit (stop_on_exit):
-# bus_pid, launcher_pid, speechd_pid, orca_pid. Also wait_idle.
+# bus_pid, launcher_pid, speechd_pid, orca_pid.
 
 # start_session_bus: a D-Bus session of our own; exports DBUS_SESSION_BUS_ADDRESS.
 start_session_bus() {
@@ -110,23 +110,4 @@ wait_spoken() {
 # nothing more will be said then.
 heard_or_orca_gone() {
   heard_since_mark "$1" || { [ -n "${orca_pid:-}" ] && ! kill -0 "$orca_pid" 2>/dev/null; }
-}
-
-# wait_idle PID SECONDS: waits until the process has used no CPU for 0.5 s (sampled every 0.1 s from
-# /proc); returns 1 when it has not within SECONDS.
-wait_idle() {
-  local pid=$1 deadline=$(($(date +%s%N) + $2 * 1000000000)) last now quiet=0
-  last=$(awk '{ print $14 + $15 }' "/proc/$pid/stat") || return 1
-  while [ "$(date +%s%N)" -lt "$deadline" ]; do
-    sleep 0.1
-    now=$(awk '{ print $14 + $15 }' "/proc/$pid/stat") || return 1
-    if [ "$now" = "$last" ]; then
-      quiet=$((quiet + 1))
-      [ "$quiet" -ge 5 ] && return 0
-    else
-      quiet=0
-      last=$now
-    fi
-  done
-  return 1
 }
