@@ -2,11 +2,10 @@
 
 #include <wayland-client.h>
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 namespace platform {
 

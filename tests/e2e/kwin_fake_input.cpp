@@ -13,7 +13,6 @@
 
 #include "fake-input-client-protocol.h"
 
-#include <linux/input-event-codes.h>
 #include <wayland-client.h>
 
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <linux/input-event-codes.h>
 #include <memory>
 #include <sstream>
 #include <string>
