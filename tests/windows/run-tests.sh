@@ -12,6 +12,8 @@ trap 'stop_wine; rm -rf "$work"' EXIT
 start_wine_prefix "$work/wine"
 # A console program under wine needs no X server; the widget tests use Qt's offscreen platform.
 unset DISPLAY WAYLAND_DISPLAY
-# One server for the whole run, so each test's wine starts quickly.
-wineserver -p
+# One server for the whole run, so each test's wine starts quickly. wineboot's own server may still be
+# lingering (its few seconds after the last client), and then -p refuses (code 2): the tests start
+# their own server as they need one, only more slowly.
+wineserver -p 2>/dev/null || true
 ctest --test-dir "$build" --output-on-failure "$@"
