@@ -133,3 +133,18 @@ border_still() {
   border_last=$moved
   [ "$moved" = "$before" ]
 }
+
+# program_window PID: waits for the program's window (wait_for_window) and checks its caption and its
+# 1000 x 700 client area; sets window, left and top. Returns 1, having said why, otherwise.
+program_window() {
+  local name
+  wait_for_window "$1" || { echo "the program's window did not show" >&2; return 1; }
+  name=$(xdotool getwindowname "$window")
+  [ "$name" = "$caption" ] || { echo "caption is '$name'" >&2; return 1; }
+  left=$(window_geometry 'Absolute upper-left X')
+  top=$(window_geometry 'Absolute upper-left Y')
+  [ "$(window_geometry Width)" = 1000 ] && [ "$(window_geometry Height)" = 700 ] || {
+    echo "window is $(window_geometry Width) x $(window_geometry Height), not 1000 x 700" >&2
+    return 1
+  }
+}

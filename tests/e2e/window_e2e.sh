@@ -22,13 +22,7 @@ echo "display $DISPLAY"
 "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
 
-wait_for_window "$app_pid" || fail "the program's window did not show"
-[ "$(xdotool getwindowname "$window")" = "$caption" ] || fail "caption is '$(xdotool getwindowname "$window")'"
-
-left=$(window_geometry 'Absolute upper-left X')
-top=$(window_geometry 'Absolute upper-left Y')
-[ "$(window_geometry Width)" = 1000 ] && [ "$(window_geometry Height)" = 700 ] ||
-  fail "window is $(window_geometry Width) x $(window_geometry Height), not 1000 x 700"
+program_window "$app_pid" || fail "the program's window is not as laid out"
 [ "$left" = 140 ] && [ "$top" = 162 ] || fail "window at $left,$top, not centred on the 1280 x 1024 screen"
 hints=$(xprop -id "$window" WM_NORMAL_HINTS)
 grep -q 'minimum size: 1000 by 700' <<<"$hints" && grep -q 'maximum size: 1000 by 700' <<<"$hints" ||

@@ -123,12 +123,7 @@ border_left() {
 # drive LABEL: the window of the program in app_pid, through everything a user does with it.
 drive() {
   local label=$1
-  wait_for_window "$app_pid" || fail "$label: the program's window did not show"
-  [ "$(xdotool getwindowname "$window")" = "$caption" ] || fail "$label: caption is '$(xdotool getwindowname "$window")'"
-  left=$(window_geometry 'Absolute upper-left X')
-  top=$(window_geometry 'Absolute upper-left Y')
-  [ "$(window_geometry Width)" = 1000 ] && [ "$(window_geometry Height)" = 700 ] ||
-    fail "$label: window is $(window_geometry Width) x $(window_geometry Height), not 1000 x 700"
+  program_window "$app_pid" || fail "$label: the program's window is not as laid out"
   # A title and a close button (the system menu's), no minimise, maximise or resizing border.
   styles=$(wine "$window_style" "${caption%% - *}" 2>/dev/null | tr -d '\r' | tr '\n' ' ')
   [ "$styles" = "title system-menu " ] ||
@@ -149,9 +144,12 @@ drive() {
   # Keys go where the X input focus is, as a window manager would set it on a click.
   xdotool windowfocus --sync "$window"
   # A rejected option: 999 asteroids. "Quanti asteroidi"'s field is at 912,24 (25 x 19).
-  xdotool mousemove --window "$window" 924 33 click --repeat 3 1
-  xdotool key ctrl+a
-  xdotool type 999
+  asteroids() {
+    xdotool mousemove --window "$window" 924 33 click --repeat 3 1
+    xdotool key ctrl+a
+    xdotool type "$1"
+  }
+  asteroids 999
   xdotool mousemove --window "$window" 976 284 click 1
   # The message: a box left of the panel, level with the field (x 608 to 848), in the window's grey.
   message_shown() {
@@ -163,9 +161,7 @@ drive() {
   poll_until 10 message_shown || fail "$label: no message beside the panel ($message black pixels where it goes)"
   [ "$(count "$label-rejected" '#FFFF00')" -eq 0 ] || fail "$label: a scenario started with 999 asteroids"
   echo "$label: the rejected option's message shown, nothing started"
-  xdotool mousemove --window "$window" 924 33 click --repeat 3 1
-  xdotool key ctrl+a
-  xdotool type 300
+  asteroids 300
 
   # A start, and the picture moves: two screenshots a while apart differ.
   xdotool mousemove --window "$window" 976 284 click 1
