@@ -5,6 +5,7 @@
 #include "ui/default_font.h"
 #include "ui/key_input.h"
 #include "ui/main_window.h"
+#include "ui/qt_translations.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     choose_font_engine();
     QApplication app(argc, argv);
     declare_interface_language();
+    install_qt_translations();
     apply_default_font();
 
     QIcon icon;

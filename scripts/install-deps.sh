@@ -3,7 +3,9 @@
 # Usage: scripts/install-deps.sh [run|test|windows]
 set -euo pipefail
 
-want=(cmake make g++ pkg-config qt6-base-dev libgl-dev libx11-dev libxi-dev libwayland-dev fonts-dejavu-core)
+# qt6-translations-l10n: Qt's own texts in Italian, loaded by the program and shipped for Windows.
+want=(cmake make g++ pkg-config qt6-base-dev libgl-dev libx11-dev libxi-dev libwayland-dev fonts-dejavu-core
+      qt6-translations-l10n)
 if [ "${1:-run}" = test ]; then
   want+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick x11-utils clang libclang-rt-14-dev
          clang-tidy llvm-14 desktop-file-utils appstream dpkg-dev file librsvg2-bin)

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFont>
 #ifdef _WIN32
+#include <QFile>
 #include <QFontDatabase>
 #endif
 
@@ -20,9 +21,12 @@ void apply_default_font()
     QFont font = QApplication::font();
 #ifdef _WIN32
     // The control boxes are measured for DejaVu Sans, the Linux desktops' default, which Windows does
-    // not have: the program ships it beside itself, so the labels wrap the same on both systems.
-    const int id = QFontDatabase::addApplicationFont(QApplication::applicationDirPath() +
-                                                     QStringLiteral("/fonts/DejaVuSans.ttf"));
+    // not have: the program ships it beside itself, so the labels wrap the same on both systems. Read
+    // here and handed over as bytes: Qt opens a font file by its ANSI name, which a folder named outside
+    // the system's code page (Cyrillic on an English Windows) does not have.
+    QFile file(QApplication::applicationDirPath() + QStringLiteral("/fonts/DejaVuSans.ttf"));
+    const int id =
+        file.open(QIODevice::ReadOnly) ? QFontDatabase::addApplicationFontFromData(file.readAll()) : -1;
     if (id >= 0) {
         font.setFamilies(QFontDatabase::applicationFontFamilies(id));
     }

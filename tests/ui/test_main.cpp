@@ -1,4 +1,6 @@
+#include "ui/accessibility_startup.h"
 #include "ui/default_font.h"
+#include "ui/qt_translations.h"
 
 #include <QApplication>
 
@@ -11,6 +13,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    // The program's language and Qt's own texts in it, as the program sets them.
+    declare_interface_language();
+    install_qt_translations();
     apply_default_font();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
