@@ -6,6 +6,7 @@
 #include "ui/key_input.h"
 #include "ui/main_window.h"
 #include "ui/qt_translations.h"
+#include "ui/window_scale.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -31,7 +32,8 @@ int main(int argc, char** argv)
     platform::SystemClock clock;
     KeyInput keys;  // from here on hears the arrows: the X server on X11, GetAsyncKeyState on Windows
     MainWindow window(clock, keys);
-    new CloseOnSignal(window);  // owned by the window
+    fit_window_to_screen(window);  // before it is shown
+    new CloseOnSignal(window);     // owned by the window
     window.on_load();
     return 0;
 }

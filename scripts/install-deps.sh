@@ -3,9 +3,10 @@
 # Usage: scripts/install-deps.sh [run|test|windows]
 set -euo pipefail
 
-# qt6-translations-l10n: Qt's own texts in Italian, loaded by the program and shipped for Windows.
-want=(cmake make g++ pkg-config qt6-base-dev libgl-dev libx11-dev libxi-dev libwayland-dev fonts-dejavu-core
-      qt6-translations-l10n)
+# qt6-translations-l10n: Qt's own texts in Italian, loaded by the program and shipped for Windows;
+# qt6-base-private-dev: Qt's scale factor, which the window lowers where it would not fit the screen.
+want=(cmake make g++ pkg-config qt6-base-dev qt6-base-private-dev libgl-dev libx11-dev libxi-dev
+      libwayland-dev fonts-dejavu-core qt6-translations-l10n)
 if [ "${1:-run}" = test ]; then
   want+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick x11-utils clang libclang-rt-14-dev
          clang-tidy llvm-14 desktop-file-utils appstream dpkg-dev file librsvg2-bin)
@@ -16,9 +17,8 @@ if [ "${1:-run}" = test ]; then
   # APIs are called with gdbus and from Python; KWin's fake-input protocol is built with wayland-scanner
   want+=(mutter gnome-shell xwayland kwin-wayland kwin-style-breeze plasma-wayland-protocols
          libwayland-bin libglib2.0-bin python3-gi procps)
-  # The widget tests switch accessibility on through Qt's private platform call; the end-to-end test
-  # reads the window through a D-Bus session and an accessibility bus of its own.
-  want+=(qt6-base-private-dev dbus at-spi2-core python3 python3-gi gir1.2-atspi-2.0 python3-pyatspi)
+  # The end-to-end test reads the window through a D-Bus session and an accessibility bus of its own.
+  want+=(dbus at-spi2-core python3 python3-gi gir1.2-atspi-2.0 python3-pyatspi)
   # The window heard through a real screen reader: Orca, speech-dispatcher (its generic module writes
   # each utterance to a file), and the Italian locale's sources for an Italian Orca.
   want+=(orca speech-dispatcher locales)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The window on a screen smaller than itself: at a scale of 1.5 the 1000 x 700 window is 1500 x 1050
-# pixels on a 1280 x 1024 screen, so instead of being centred (its top-left off the screen) it goes to
-# the screen's top-left, where its title bar and its panel can be reached.
+# The window on a screen smaller than itself, with no window manager to place it: at a scale of 1.5 the
+# 1000 x 700 window would be 1500 x 1050 pixels on a 1280 x 1024 screen, so it takes the largest scale
+# that fits with room for a title bar, 1.25, and centres itself.
 # Usage: placement_e2e.sh PROGRAM X11_CLOSE      (needs Xvfb, xdotool, xwininfo)
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib/e2e.sh"
@@ -23,7 +23,7 @@ wait_for_window "$app_pid" || fail "the program's window did not show"
 place="$(window_geometry 'Absolute upper-left X'),$(window_geometry 'Absolute upper-left Y')"
 size="$(window_geometry Width) x $(window_geometry Height)"
 echo "at a scale of 1.5 on 1280 x 1024: the window is $size at $place"
-[ "$size" = "1500 x 1050" ] || fail "the window is $size, not 1500 x 1050"
-[ "$place" = "0,0" ] || fail "the window is at $place, not at the screen's top-left"
+[ "$size" = "1250 x 875" ] || fail "the window is $size, not 1250 x 875"
+[ "$place" = "15,74" ] || fail "the window is at $place, not centred at 15,74"
 
 close_program "$closer"

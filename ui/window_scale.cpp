@@ -1,0 +1,63 @@
+#include "ui/window_scale.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+#include <QtGui/private/qhighdpiscaling_p.h>
+#include <qpa/qplatformscreen.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+/// Steps of the lowered scale: 1000 x 700 times a twentieth is a whole number of pixels.
+constexpr double SCALE_STEPS = 20;
+
+/// The frame `window` will get, in native pixels: the platform's own figure where it has one before
+/// the window is shown (Windows computes it from the window's styles when it creates the window),
+/// else FRAME_ALLOWANCE at the desktop's scale.
+QMarginsF frame_of(const QWidget& window, double desktopScale)
+{
+    QWindow probe;
+    probe.setFlags(window.windowFlags());
+    probe.resize(window.size());
+    probe.create();
+    const QMargins margins = probe.frameMargins();
+    const QMarginsF logical = margins.isNull() ? FRAME_ALLOWANCE : QMarginsF(margins);
+    return logical * desktopScale;
+}
+
+}  // namespace
+
+double fitting_scale(QSizeF available, QMarginsF frame, QSize client, double desktopScale)
+{
+    const double across = (available.width() - frame.left() - frame.right()) / client.width();
+    const double down = (available.height() - frame.top() - frame.bottom()) / client.height();
+    const double room = std::min(across, down);
+    if (room >= desktopScale) {
+        return desktopScale;
+    }
+    return std::max(MIN_WINDOW_SCALE, std::floor(room * SCALE_STEPS) / SCALE_STEPS);
+}
+
+double fit_window_to_screen(const QWidget& window)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr || screen->handle() == nullptr) {
+        return 1;
+    }
+    // Qt's logical pixels per native one on this screen: its global factor (QT_SCALE_FACTOR) times the
+    // screen's own (the desktop's scale, or QT_SCREEN_SCALE_FACTORS).
+    const double desktopScale = QHighDpiScaling::factor(screen);
+    const double scale = fitting_scale(screen->handle()->availableGeometry().size(),
+                                       frame_of(window, desktopScale), window.size(), desktopScale);
+    if (scale >= desktopScale) {
+        return desktopScale;
+    }
+    // Only the global factor can be set, and it multiplies the screen's: the screen's alone first.
+    QHighDpiScaling::setGlobalFactor(1);
+    QHighDpiScaling::setGlobalFactor(scale / QHighDpiScaling::factor(screen));
+    return QHighDpiScaling::factor(screen);
+}

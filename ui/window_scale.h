@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QMarginsF>
+#include <QSize>
+#include <QSizeF>
+
+class QWidget;
+
+/// The scale of a window that fits: the native pixels (X's, Windows' device pixels, a Wayland
+/// compositor's surface units) per logical pixel that let a window of `client` logical pixels, framed by
+/// `frame` native pixels (title bar and borders, drawn at the desktop's scale whatever ours), lie whole
+/// in `available` native pixels. That is `desktopScale`, the desktop's own, wherever the window fits
+/// at it; below it, the largest multiple of 1/20 that fits (so that 1000 x 700 scales to whole pixels),
+/// and never below MIN_WINDOW_SCALE.
+double fitting_scale(QSizeF available, QMarginsF frame, QSize client, double desktopScale);
+
+inline constexpr double MIN_WINDOW_SCALE = 0.25;
+
+/// What a title bar and borders take, in the desktop's logical pixels, where the platform cannot say
+/// before the window is shown (X11 and Wayland only know it once a manager has framed the window):
+/// generous, so that the window fits whichever manager frames it.
+inline constexpr QMarginsF FRAME_ALLOWANCE{8, 48, 8, 8};
+
+/// Before `window` is first shown and before any other window exists: where it would not fit the
+/// primary screen's work area at the desktop's scale, title bar included, lowers the scale of the
+/// program's windows to fitting_scale, so that it shows the same picture smaller rather than partly
+/// off the screen. Its size, and every coordinate within it, stay the same in logical pixels.
+/// Returns the scale the window will have, native pixels per logical one.
+double fit_window_to_screen(const QWidget& window);
