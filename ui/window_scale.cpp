@@ -15,18 +15,22 @@ namespace {
 /// Steps of the lowered scale: 1000 x 700 times a twentieth is a whole number of pixels.
 constexpr double SCALE_STEPS = 20;
 
-/// The frame `window` will get, in native pixels: the platform's own figure where it has one before
-/// the window is shown (Windows computes it from the window's styles when it creates the window),
-/// else FRAME_ALLOWANCE at the desktop's scale.
+/// The frame `window` will get, in native pixels: FRAME_ALLOWANCE at the desktop's scale, or more on a
+/// side where the platform's own figure before the window is shown says so (Windows computes one from
+/// the window's styles as it creates the window; X11 and Wayland have none yet). Only a floor: under
+/// wine Qt's figure leaves out the borders.
 QMarginsF frame_of(const QWidget& window, double desktopScale)
 {
     QWindow probe;
     probe.setFlags(window.windowFlags());
     probe.resize(window.size());
     probe.create();
-    const QMargins margins = probe.frameMargins();
-    const QMarginsF logical = margins.isNull() ? FRAME_ALLOWANCE : QMarginsF(margins);
-    return logical * desktopScale;
+    const QMargins platform = probe.frameMargins();
+    return QMarginsF(std::max<double>(FRAME_ALLOWANCE.left(), platform.left()),
+                     std::max<double>(FRAME_ALLOWANCE.top(), platform.top()),
+                     std::max<double>(FRAME_ALLOWANCE.right(), platform.right()),
+                     std::max<double>(FRAME_ALLOWANCE.bottom(), platform.bottom())) *
+           desktopScale;
 }
 
 }  // namespace

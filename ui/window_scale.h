@@ -16,9 +16,9 @@ double fitting_scale(QSizeF available, QMarginsF frame, QSize client, double des
 
 inline constexpr double MIN_WINDOW_SCALE = 0.25;
 
-/// What a title bar and borders take, in the desktop's logical pixels, where the platform cannot say
-/// before the window is shown (X11 and Wayland only know it once a manager has framed the window):
-/// generous, so that the window fits whichever manager frames it.
+/// What a title bar and borders take at least, in the desktop's logical pixels: the platforms cannot
+/// say before the window is shown (X11 and Wayland only know it once a manager has framed the window,
+/// and Windows' figure from Qt is not always whole), so generous, enough for whichever frames it.
 inline constexpr QMarginsF FRAME_ALLOWANCE{8, 48, 8, 8};
 
 /// Before `window` is first shown and before any other window exists: where it would not fit the

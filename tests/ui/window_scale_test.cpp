@@ -114,18 +114,22 @@ struct Desktop {
 
 TEST(WindowScale, TheShownWindowLiesWithinTheScreenFrameAndAll)
 {
-    // The offscreen platform frames a window with 2 logical pixels each side.
+    // The offscreen platform frames a window with 2 logical pixels each side, less than the allowance
+    // the window makes for a title bar and borders.
     const Desktop cases[] = {
         {1920, 1080, 96, 1.0},
-        {1920, 1080, 144, 1.5},
-        // (768 - 5) / 700 = 1.09, (768 - 6) / 700 = 1.089.
-        {1366, 768, 120, 1.05},
-        {1366, 768, 144, 1.05},
-        // (1280 - 6) / 1000 = 1.274; (1080 - 8) / 700 = 1.531.
+        {1920, 1080, 120, 1.25},
+        {2560, 1440, 144, 1.5},
+        // (1080 - 84) / 700 = 1.423.
+        {1920, 1080, 144, 1.40},
+        // (768 - 70) / 700 = 0.997, (768 - 84) / 700 = 0.977.
+        {1366, 768, 120, 0.95},
+        {1366, 768, 144, 0.95},
+        // (1280 - 24) / 1000 = 1.256; (1080 - 112) / 700 = 1.383.
         {1280, 1024, 144, 1.25},
-        {1920, 1080, 192, 1.5},
-        // (1000 - 4) / 1000 = 0.996.
-        {1000, 700, 96, 0.95},
+        {1920, 1080, 192, 1.35},
+        // (700 - 56) / 700 = 0.92.
+        {1000, 700, 96, 0.90},
     };
     for (const Desktop& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " at " << c.dpi << " dpi");

@@ -1,0 +1,67 @@
+// Where the window lies, in the screen's device pixels: writes "frame L T R B", "client L T W H" and
+// "work L T R B" (the work area of the window's monitor) for the first visible top-level window whose
+// caption starts with the given text, to standard output or to OUTPUT (inside a wine virtual desktop,
+// which the program must share, explorer starts it with an output of its own). Exit code 1 when there
+// is none. Usage: window_place.exe CAPTION_START [OUTPUT]
+#include <cstdio>
+#include <cwchar>
+#include <windows.h>
+
+namespace {
+
+struct Search {
+    const wchar_t* start;
+    HWND found;
+};
+
+BOOL CALLBACK look_at(HWND window, LPARAM data)
+{
+    auto* search = reinterpret_cast<Search*>(data);
+    wchar_t caption[512] = {};
+    GetWindowTextW(window, caption, 512);
+    if (IsWindowVisible(window) && std::wcsncmp(caption, search->start, std::wcslen(search->start)) == 0) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: window_place.exe CAPTION_START [OUTPUT]\n");
+        return 2;
+    }
+    // Device pixels whatever the desktop's scale: an unaware program would be told scaled ones.
+    SetProcessDPIAware();
+    Search search{argv[1], nullptr};
+    EnumWindows(look_at, reinterpret_cast<LPARAM>(&search));
+    if (search.found == nullptr) {
+        std::fprintf(stderr, "window_place: no window\n");
+        return 1;
+    }
+    RECT frame{};
+    RECT client{};
+    POINT origin{0, 0};
+    GetWindowRect(search.found, &frame);
+    GetClientRect(search.found, &client);
+    ClientToScreen(search.found, &origin);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(search.found, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& work = monitor.rcWork;
+    FILE* output = argc == 3 ? _wfopen(argv[2], L"w") : stdout;
+    if (output == nullptr) {
+        std::fprintf(stderr, "window_place: cannot write the output\n");
+        return 2;
+    }
+    std::fprintf(output, "frame %ld %ld %ld %ld\n", frame.left, frame.top, frame.right, frame.bottom);
+    std::fprintf(output, "client %ld %ld %ld %ld\n", origin.x, origin.y, client.right, client.bottom);
+    std::fprintf(output, "work %ld %ld %ld %ld\n", work.left, work.top, work.right, work.bottom);
+    if (output != stdout) {
+        std::fclose(output);
+    }
+    return 0;
+}
