@@ -41,6 +41,7 @@ scripts/build-windows.sh
 tests/windows/run-tests.sh build/windows -j"$jobs"
 tests/windows/e2e.sh build/windows/attrazione-*-win64-setup.exe build/windows/attrazione-*-win64.zip \
   build/release/app/attrazione
+tests/windows/desktop_e2e.sh build/windows/attrazione-*-win64.zip
 echo "== Windows took $(($(date +%s) - windows_began)) s"
 
 echo "== everything passed in $(($(date +%s) - began)) s"

@@ -1,8 +1,7 @@
 // Where the window lies, in the screen's device pixels: writes "frame L T R B", "client L T W H" and
 // "work L T R B" (the work area of the window's monitor) for the first visible top-level window whose
-// caption starts with the given text, to standard output or to OUTPUT (inside a wine virtual desktop,
-// which the program must share, explorer starts it with an output of its own). Exit code 1 when there
-// is none. Usage: window_place.exe CAPTION_START [OUTPUT]
+// caption starts with the given text, on this desktop or on DESKTOP (a wine virtual desktop's name).
+// Exit code 1 when there is none. Usage: window_place.exe CAPTION_START [DESKTOP]
 #include <cstdio>
 #include <cwchar>
 #include <windows.h>
@@ -31,11 +30,19 @@ BOOL CALLBACK look_at(HWND window, LPARAM data)
 int wmain(int argc, wchar_t** argv)
 {
     if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: window_place.exe CAPTION_START [OUTPUT]\n");
+        std::fprintf(stderr, "usage: window_place.exe CAPTION_START [DESKTOP]\n");
         return 2;
     }
     // Device pixels whatever the desktop's scale: an unaware program would be told scaled ones.
     SetProcessDPIAware();
+    // On that desktop, its windows and its monitor are this thread's.
+    if (argc == 3) {
+        HDESK desktop = OpenDesktopW(argv[2], 0, FALSE, GENERIC_ALL);
+        if (desktop == nullptr || !SetThreadDesktop(desktop)) {
+            std::fprintf(stderr, "window_place: no desktop\n");
+            return 1;
+        }
+    }
     Search search{argv[1], nullptr};
     EnumWindows(look_at, reinterpret_cast<LPARAM>(&search));
     if (search.found == nullptr) {
@@ -52,16 +59,8 @@ int wmain(int argc, wchar_t** argv)
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoW(MonitorFromWindow(search.found, MONITOR_DEFAULTTONEAREST), &monitor);
     const RECT& work = monitor.rcWork;
-    FILE* output = argc == 3 ? _wfopen(argv[2], L"w") : stdout;
-    if (output == nullptr) {
-        std::fprintf(stderr, "window_place: cannot write the output\n");
-        return 2;
-    }
-    std::fprintf(output, "frame %ld %ld %ld %ld\n", frame.left, frame.top, frame.right, frame.bottom);
-    std::fprintf(output, "client %ld %ld %ld %ld\n", origin.x, origin.y, client.right, client.bottom);
-    std::fprintf(output, "work %ld %ld %ld %ld\n", work.left, work.top, work.right, work.bottom);
-    if (output != stdout) {
-        std::fclose(output);
-    }
+    std::printf("frame %ld %ld %ld %ld\n", frame.left, frame.top, frame.right, frame.bottom);
+    std::printf("client %ld %ld %ld %ld\n", origin.x, origin.y, client.right, client.bottom);
+    std::printf("work %ld %ld %ld %ld\n", work.left, work.top, work.right, work.bottom);
     return 0;
 }
