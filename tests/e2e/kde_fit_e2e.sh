@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The window on KDE Plasma's compositor (KWin, virtual backend, natively through Wayland, with Breeze's
+# title bar) where it does not fit: on a 1000 x 700 screen, and on 1366 x 768 at a scale of 1.5 (Qt's
+# QT_SCALE_FACTOR). Each time the window, frame and all, lies within KWin's placement area, smaller
+# than the desktop's scale would make it and in proportion, and a click on "INIZIO" closes the panel.
+# Usage: kde_fit_e2e.sh PROGRAM KWIN_FAKE_INPUT
+#        (needs kwin_wayland, Breeze, Xwayland, dbus-daemon, gdbus, python3-gi, ImageMagick)
+set -euo pipefail
+source "$(dirname "$0")/../../scripts/lib/e2e.sh"
+source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
+source "$(dirname "$0")/../../scripts/lib/kwin.sh"
+program=$1
+fake_input=$2
+
+require_tools kwin_wayland Xwayland dbus-daemon gdbus xprop convert
+make_work_dir
+stop_on_exit -KILL app_pid
+stop_on_exit input_pid kwin_pid kde_bus_pid
+show_on_failure "$work/app.log" "program output"
+show_on_failure "$work/kwin.log" "KWin's log, last lines" 20
+
+# window_info: KWin's view of the program's window and of its placement area; empty while it has none.
+window_info() {
+  kwin_script "$work" "
+    for (const w of workspace.clientList()) {
+      if (w.pid !== $app_pid) continue;
+      const f = w.frameGeometry, b = w.bufferGeometry, a = workspace.clientArea(KWin.PlacementArea, w);
+      say('frame=' + [f.x, f.y, f.width, f.height].join(',') + ' client=' + [b.x, b.y, b.width, b.height].join(',') +
+          ' area=' + [a.x, a.y, a.width, a.height].join(',') + ' active=' + w.active);
+    }"
+}
+field() { tr ' ' '\n' <<<"$info" | sed -n "s/^$1=//p"; }
+shown() { info=$(window_info) && [ "$(field active)" = true ]; }
+scaled() { awk -v n="$1" -v k="$2" 'BEGIN { printf "%d", n * k + 0.5 }'; }
+# The mean brightness (0 to 100) of the panel's empty column, right of its fields.
+panel_brightness() {
+  kwin_screenshot "$work" "$work/panel.png" $((cx + $(scaled 988 "$k"))) $((cy + $(scaled 40 "$k"))) \
+    "$(scaled 10 "$k")" "$(scaled 180 "$k")" || return 1
+  convert "$work/panel.png" -colorspace Gray -format '%[fx:int(100*mean)]' info:
+}
+
+for entry in "1000 700 1" "1366 768 1.5"; do
+  read -r screen_width screen_height scale <<<"$entry"
+  fail_label="FAIL (${screen_width}x$screen_height at $scale)"
+  start_kwin "$work" "$screen_width" "$screen_height" || fail "no compositor"
+  mkfifo "$work/input"
+  "${kde_env[@]}" "$fake_input" <"$work/input" >"$work/input.log" 2>&1 &
+  input_pid=$!
+  exec 7>"$work/input"
+  poll_until 10 grep -qx ready "$work/input.log" || fail "the fake-input helper did not start"
+  "${kde_env[@]}" QT_SCALE_FACTOR="$scale" "$program" >"$work/app.log" 2>&1 &
+  app_pid=$!
+  poll_until 30 shown || fail "KWin shows no window of the program's: $info"
+  IFS=, read -r fx fy fw fh <<<"$(field frame)"
+  IFS=, read -r cx cy cw ch <<<"$(field client)"
+  IFS=, read -r ax ay aw ah <<<"$(field area)"
+  echo "${screen_width}x$screen_height at $scale: $info"
+  if ! { [ "$fx" -ge "$ax" ] && [ "$fy" -ge "$ay" ] && [ $((fx + fw)) -le $((ax + aw)) ] &&
+         [ $((fy + fh)) -le $((ay + ah)) ]; }; then
+    fail "the frame $fw x $fh at $fx,$fy leaves the placement area $aw x $ah at $ax,$ay"
+  fi
+  [ "$cw" -lt "$(scaled 1000 "$scale")" ] || fail "the window is $cw x $ch, though it does not fit at $scale"
+  k=$(awk -v w="$cw" 'BEGIN { print w / 1000 }')
+  [ "$ch" = "$(scaled 700 "$k")" ] || fail "the window is $cw x $ch, not 10 by 7"
+
+  open=$(panel_brightness) || fail "no screenshot from KWin"
+  echo "move $((cx + $(scaled 976 "$k"))) $((cy + $(scaled 284 "$k"))) click" >&7
+  panel_closed() { [ "$(panel_brightness)" -lt $((open / 2)) ]; }
+  poll_until 10 panel_closed || fail "a click on INIZIO did not close the panel (brightness $open, then $(panel_brightness))"
+  echo "${screen_width}x$screen_height at $scale: INIZIO reached, the panel closed"
+
+  signal_program TERM
+  exec 7>&-
+  kill "$input_pid" "$kwin_pid" 2>/dev/null || true
+  wait "$input_pid" "$kwin_pid" 2>/dev/null || true
+  kill "$kde_bus_pid" 2>/dev/null || true
+  wait "$kde_bus_pid" 2>/dev/null || true
+  input_pid='' kwin_pid='' kde_bus_pid=''
+  rm -f "$work/input"
+done
