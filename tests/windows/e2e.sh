@@ -62,7 +62,7 @@ wine_wait 120 "$setup" /S || fail "the installer did not end within 120 s"
 installed="$drive_c/Program Files/Attrazione"
 shortcut="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Attrazione.lnk"
 for f in attrazione.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll fonts/DejaVuSans.ttf \
-         LICENSE.txt Uninstall.exe; do
+         translations/qtbase_it.qm LICENSE.txt Uninstall.exe; do
   [ -f "$installed/$f" ] || fail "not installed: $f ($(ls "$installed" 2>&1 | tr '\n' ' '))"
 done
 [ -f "$shortcut" ] || fail "no Start menu entry"
