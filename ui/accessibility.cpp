@@ -1,5 +1,6 @@
 #include "ui/accessibility.h"
 
+#include "ui/alert_label.h"
 #include "ui/announcer.h"
 #include "ui/canvas.h"
 #include "ui/field_interface.h"
@@ -7,6 +8,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -121,17 +123,6 @@ void install_accessible_interfaces()
         return true;
     }();
     (void)installed;
-}
-
-void AlertLabel::announce()
-{
-    // Shown anew every time: the desktop's accessibility bus tells screen readers of an alert as it
-    // appears, and Qt's Alert event is what other platforms announce.
-    hide();
-    show();
-    raise();
-    QAccessibleEvent event(this, QAccessible::Alert);
-    QAccessible::updateAccessibility(&event);
 }
 
 namespace {

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QLabel>
+#include <QString>
+
+class QWidget;
 
 /// Registers, once for the application, what assistive technology is told of the window's own widgets:
 /// the main window is a frame, the canvas a picture, an AlertLabel an alert, a PushButton a button that
@@ -16,13 +18,3 @@ void set_spoken_name(QWidget* field, const QString& spoken);
 /// screen reader landing on the field says the message first, then the field; an empty message gives the
 /// label its own name back. Orca reads a field by its label, and its description last, after the value.
 void lead_label_with(const QWidget* field, const QString& message);
-
-/// A message that assistive technology announces as an alert each time it is shown.
-class AlertLabel final : public QLabel {
-    Q_OBJECT
-  public:
-    explicit AlertLabel(QWidget* parent) : QLabel(parent) {}
-
-    /// Shows the label with its current text and announces it, even when it was showing already.
-    void announce();
-};

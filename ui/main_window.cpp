@@ -3,6 +3,7 @@
 #include "sim/simulation.h"
 #include "sim/view.h"
 #include "ui/accessibility.h"
+#include "ui/alert_label.h"
 #include "ui/announcer.h"
 #include "ui/canvas.h"
 #include "ui/fixed_size_keeper.h"
