@@ -164,3 +164,12 @@ void lead_label_with(const QWidget* field, const QString& message)
     label->setAccessibleName(spoken_message(message) + QStringLiteral(" ") +
                              (resting.isEmpty() ? label->text() : resting));
 }
+
+QString spoken_message(const QString& message)
+{
+    QString spoken = message;
+    spoken.remove(QChar(0x00AB)).remove(QChar(0x00BB));
+    // A colon is named too, where a comma is a pause.
+    spoken.replace(QStringLiteral(": "), QStringLiteral(", "));
+    return spoken;
+}

@@ -18,3 +18,7 @@ void set_spoken_name(QWidget* field, const QString& spoken);
 /// screen reader landing on the field says the message first, then the field; an empty message gives the
 /// label its own name back. Orca reads a field by its label, and its description last, after the value.
 void lead_label_with(const QWidget* field, const QString& message);
+
+/// A message as it is spoken: without the «» around the option's name and with a comma for the colon,
+/// which a screen reader would otherwise name as symbols.
+QString spoken_message(const QString& message);

@@ -5,6 +5,7 @@
 // control, the zoom buttons at their bounds, and the lines said after a start, a zoom press and a pan.
 #include "accessibility_active.h"
 #include "controls.h"
+#include "ui/accessibility.h"
 #include "ui/announcer.h"
 #include "ui/canvas.h"
 #include "ui/key_input.h"
