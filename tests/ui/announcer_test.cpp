@@ -1,9 +1,9 @@
 // The short lines said to a screen reader after the user's actions: their texts, and the announcer that
 // shows them as notifications, at most one every Announcer::GAP_MS.
-#include "ui/accessibility.h"
 #include "ui/announcer.h"
 
 #include "accessibility_active.h"
+#include "ui/accessibility.h"
 
 #include <QAccessible>
 #include <QWidget>
