@@ -98,8 +98,9 @@ class MainWindow final : public QWidget {
     ShapePools m_shapes = laid_out_shapes();
     LogicalScale m_scale;
     double m_minSpeed = 0;  ///< of the running scenario, for the respawn
-    /// "Zoom -" clicks minus "Zoom +" clicks: the logical size is 2^level times the start's.
-    int m_zoomLevel = 0;
+    /// "Zoom +" clicks minus "Zoom -" clicks, as the canvas and the announcer count them: the picture is
+    /// 2^step times as large as at the start (the logical size 2^-step times).
+    int m_zoomStep = 0;
 
     Canvas* m_canvas;                   ///< the picture ("Universo" to screen readers), beneath every control
     QGroupBox* m_frame1;                ///< the options panel, "Opzioni"
