@@ -317,13 +317,7 @@ void MainWindow::on_cmdOrbit_clicked()
         return;
     }
     const auto& options = std::get<Options>(checked);
-    clear_option_error();
-    // The focus moves before the panel goes, so no control on its way out receives it.
-    m_opz->show();
-    m_opz->setFocus(Qt::OtherFocusReason);
-    m_command3->hide();
-    m_cmdOrbit->hide();
-    m_frame1->hide();
+    close_panel();
     m_minSpeed = options.minSpeed;
     start_scenario(m_world, m_shapes, options, m_clock.tick_count(), m_random);
     m_canvas->refresh();
@@ -371,7 +365,8 @@ QString MainWindow::resting_description(const QLineEdit* field) const
     return {};
 }
 
-// In both, the control that keeps the focus is shown and focused before the other goes.
+// Opening and closing, the control that keeps the focus is shown and focused before the others go, so
+// no control on its way out receives it.
 void MainWindow::on_opz_clicked()
 {
     m_command3->show();
@@ -382,6 +377,11 @@ void MainWindow::on_opz_clicked()
 }
 
 void MainWindow::on_Command3_clicked()
+{
+    close_panel();
+}
+
+void MainWindow::close_panel()
 {
     clear_option_error();
     m_opz->show();

@@ -79,6 +79,9 @@ class MainWindow final : public QWidget {
     void on_Command1_clicked();  ///< "Zoom -": halves the picture
     void on_Command2_clicked();  ///< "Zoom +": doubles the picture
     void on_tastiera_timeout();  ///< the pan tick: the arrows held move the view
+    /// Hides the panel, its two buttons and any message, and shows and focuses "OPZIONI": after a start
+    /// and after "Chiudi Opzioni".
+    void close_panel();
 
     void run_due_frame();
     void dispatch_events();
