@@ -129,6 +129,8 @@ namespace {
 
 const char* const RESTING_NAME = "attrazione_restingAccessibleName";
 
+}  // namespace
+
 QLabel* label_of(const QWidget* field)
 {
     for (QLabel* label : field->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
@@ -138,8 +140,6 @@ QLabel* label_of(const QWidget* field)
     }
     return nullptr;
 }
-
-}  // namespace
 
 void set_spoken_name(QWidget* field, const QString& spoken)
 {

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QLabel;
 class QWidget;
 
 /// Registers, once for the application, what assistive technology is told of the window's own widgets:
@@ -9,6 +10,9 @@ class QWidget;
 /// may be unavailable, an Announcer a notification.
 /// Call it before any of them is created.
 void install_accessible_interfaces();
+
+/// The label beside `field` whose buddy it is, as Qt finds a field's name; null if it has none.
+QLabel* label_of(const QWidget* field);
 
 /// Names a field and its label (its buddy) as a person would say them, for a label whose symbols a voice
 /// would misread ("N° stelle"); the visible text stays.
