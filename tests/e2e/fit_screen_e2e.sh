@@ -3,14 +3,15 @@
 # manager (openbox, for a real title bar): on each, the window, frame and all, lies within the screen,
 # as large as fits up to the desktop's scale, and "INIZIO" is where the mouse finds it. Where it fits,
 # it keeps the desktop's scale exactly.
-# Usage: fit_screen_e2e.sh PROGRAM X11_CLOSE      (needs Xvfb, openbox, xdotool, xwininfo, xprop, ImageMagick)
+# Usage: fit_screen_e2e.sh PROGRAM X11_CLOSE
+#        (needs Xvfb, openbox, xdotool, xwininfo, xprop, xdpyinfo, ImageMagick)
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib/e2e.sh"
 source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
 program=$1
 closer=$2
 
-require_tools Xvfb openbox xdotool xwininfo xprop import convert
+require_tools Xvfb openbox xdotool xwininfo xprop xdpyinfo import convert
 make_work_dir
 stop_on_exit app_pid wm_pid xvfb_pid
 show_on_failure "$work/app.log" "program output"
@@ -20,12 +21,14 @@ mkdir -p "$work/home" "$work/config"
 export HOME=$work/home XDG_CONFIG_HOME=$work/config NO_AT_BRIDGE=1 LC_ALL=C.UTF-8
 unset XDG_CURRENT_DESKTOP XDG_SESSION_TYPE SESSION_MANAGER
 
+# Each look bounded: a server that stops answering must not outlast the deadline.
 manager_ready() {
   local check
-  check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
-  [ -n "$check" ] && xprop -id "$check" _NET_WM_NAME >/dev/null 2>&1
+  kill -0 "$wm_pid" 2>/dev/null || fail "openbox ended at its start"
+  check=$(timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
+  [ -n "$check" ] && timeout 5 xprop -id "$check" _NET_WM_NAME >/dev/null 2>&1
 }
-framed() { xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = .'; }
+framed() { timeout 5 xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = .'; }
 # The mean brightness (0 to 100) of the panel's empty column, right of its fields, in window pixels.
 panel_brightness() {
   local k=$1
@@ -43,6 +46,8 @@ for entry in "${cases[@]}"; do
   screen_width=${geometry%x*} screen_height=${geometry#*x}
   fail_label="FAIL ($geometry at $scale)"
   start_xvfb "$work" "$geometry" || fail "no X server"
+  # The server answers before the manager tries it (one started just after the last one's end may not).
+  poll_until 10 timeout 2 xdpyinfo >/dev/null 2>&1 || fail "the X server $DISPLAY does not answer"
   openbox --sm-disable >"$work/wm.log" 2>&1 &
   wm_pid=$!
   poll_until 20 manager_ready || fail "openbox did not start"
