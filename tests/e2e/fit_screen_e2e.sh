@@ -4,14 +4,14 @@
 # as large as fits up to the desktop's scale, and "INIZIO" is where the mouse finds it. Where it fits,
 # it keeps the desktop's scale exactly.
 # Usage: fit_screen_e2e.sh PROGRAM X11_CLOSE
-#        (needs Xvfb, openbox, xdotool, xwininfo, xprop, xdpyinfo, ImageMagick)
+#        (needs Xvfb, openbox, xdotool, xwininfo, xprop, ImageMagick)
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib/e2e.sh"
 source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
 program=$1
 closer=$2
 
-require_tools Xvfb openbox xdotool xwininfo xprop xdpyinfo import convert
+require_tools Xvfb openbox xdotool xwininfo xprop import convert
 make_work_dir
 stop_on_exit app_pid wm_pid xvfb_pid
 show_on_failure "$work/app.log" "program output"
@@ -24,10 +24,12 @@ unset XDG_CURRENT_DESKTOP XDG_SESSION_TYPE SESSION_MANAGER
 # Each look bounded: a server that stops answering must not outlast the deadline.
 manager_ready() {
   local check
-  kill -0 "$wm_pid" 2>/dev/null || fail "openbox ended at its start"
+  kill -0 "$wm_pid" 2>/dev/null || return 1
   check=$(timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
   [ -n "$check" ] && timeout 5 xprop -id "$check" _NET_WM_NAME >/dev/null 2>&1
 }
+# Ready, or ended.
+manager_settled() { ! kill -0 "$wm_pid" 2>/dev/null || manager_ready; }
 framed() { timeout 5 xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = .'; }
 # The mean brightness (0 to 100) of the panel's empty column, right of its fields, in window pixels.
 panel_brightness() {
@@ -46,11 +48,18 @@ for entry in "${cases[@]}"; do
   screen_width=${geometry%x*} screen_height=${geometry#*x}
   fail_label="FAIL ($geometry at $scale)"
   start_xvfb "$work" "$geometry" || fail "no X server"
-  # The server answers before the manager tries it (one started just after the last one's end may not).
-  poll_until 10 timeout 2 xdpyinfo >/dev/null 2>&1 || fail "the X server $DISPLAY does not answer"
-  openbox --sm-disable >"$work/wm.log" 2>&1 &
-  wm_pid=$!
-  poll_until 20 manager_ready || fail "openbox did not start"
+  # An X server resets whenever its last client leaves, and a client that comes just then is refused:
+  # openbox, refused so, is started again, up to three times.
+  for _ in 1 2 3; do
+    openbox --sm-disable >"$work/wm.log" 2>&1 &
+    wm_pid=$!
+    poll_until 20 manager_settled || fail "openbox did not start"
+    manager_ready && break
+    grep -q 'Failed to open the display' "$work/wm.log" || fail "openbox ended at its start"
+    wait "$wm_pid" 2>/dev/null || true
+    wm_pid=
+  done
+  [ -n "$wm_pid" ] || fail "openbox could not open the display $DISPLAY three times"
 
   QT_SCALE_FACTOR=$scale "$program" >"$work/app.log" 2>&1 &
   app_pid=$!
