@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The window on screens and scales where 1000 x 700 of its pixels do not fit, under a real window
 # manager (openbox, for a real title bar): on each, the window, frame and all, lies within the screen,
-# as large as fits up to the desktop's scale, and "INIZIO" is where the mouse finds it. Where it fits,
+# centred, as large as fits up to the desktop's scale, and "INIZIO" is where the mouse finds it. Where it fits,
 # it keeps the desktop's scale exactly.
 # Usage: fit_screen_e2e.sh PROGRAM X11_CLOSE
 #        (needs Xvfb, openbox, xdotool, xwininfo, xprop, ImageMagick)
@@ -65,7 +65,7 @@ for entry in "${cases[@]}"; do
   app_pid=$!
   wait_for_window "$app_pid" || fail "the program's window did not show"
   poll_until 10 framed || fail "openbox set no frame extents"
-  # Placed again once framed: wait until the frame lies still.
+  # Placed again once framed: wait until it is centred, frame and all (checked below).
   poll_until 10 frame_centred "$screen_width" "$screen_height" || true
   read -r ext_left ext_right ext_top ext_bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,/ /g')
   left=$(window_geometry 'Absolute upper-left X')
@@ -80,6 +80,10 @@ for entry in "${cases[@]}"; do
           [ $((top + height + ext_bottom)) -le "$screen_height" ]; }; then
     fail "the frame $frame leaves the screen"
   fi
+  # Centred within the few pixels that centring in the window's own, larger pixels may miss by.
+  dx=$((2 * (left - ext_left) + width + ext_left + ext_right - screen_width))
+  dy=$((2 * (top - ext_top) + height + ext_top + ext_bottom - screen_height))
+  if [ "${dx#-}" -gt 4 ] || [ "${dy#-}" -gt 4 ]; then fail "the frame $frame is not centred on the screen"; fi
   full_width=$(scaled 1000 "$scale") full_height=$(scaled 700 "$scale")
   if [ $((full_width + ext_left + ext_right)) -le "$screen_width" ] &&
      [ $((full_height + ext_top + ext_bottom + 40)) -le "$screen_height" ]; then
