@@ -52,8 +52,8 @@ double fit_window_to_screen(const QWidget& window)
     if (screen == nullptr || screen->handle() == nullptr) {
         return 1;
     }
-    // Qt's logical pixels per native one on this screen: its global factor (QT_SCALE_FACTOR) times the
-    // screen's own (the desktop's scale, or QT_SCREEN_SCALE_FACTORS).
+    // Native pixels per logical one on this screen, as Qt has it: its global factor (QT_SCALE_FACTOR) times
+    // the screen's own (the desktop's scale, or QT_SCREEN_SCALE_FACTORS).
     const double desktopScale = QHighDpiScaling::factor(screen);
     const double scale = fitting_scale(screen->handle()->availableGeometry().size(),
                                        frame_of(window, desktopScale), window.size(), desktopScale);
