@@ -110,7 +110,7 @@ start_program
 wait_for_window "$app_pid" || fail "the program's window did not show again"
 active() { [ "$(($(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //; s/,.*//')))" = "$window" ]; }
 poll_until 10 active || fail "mutter did not give the window the focus"
-gnome_keys "$work" ffe9 ffc1 || fail "could not send Alt+F4 through mutter's RemoteDesktop API"
+gnome_keys ffe9 ffc1 || fail "could not send Alt+F4 through mutter's RemoteDesktop API"
 poll_until 10 eval '! kill -0 "$app_pid" 2>/dev/null' || fail "the program still runs after mutter closed it"
 status=0
 wait "$app_pid" || status=$?
@@ -174,7 +174,7 @@ echo "GNOME Shell on wayland-0, its Xwayland on $DISPLAY"
 # tracked TYPE: GNOME Shell lists the program's window, of client type TYPE; sets `app`.
 tracked() {
   local line
-  line=$(gnome_windows "$work" 2>/dev/null | grep -F " $1 $caption" | head -n1)
+  line=$(gnome_windows 2>/dev/null | grep -F " $1 $caption" | head -n1)
   app=${line%% *}
   [ -n "$line" ]
 }
@@ -182,7 +182,7 @@ for run in xcb:1 wayland:0; do
   if [ "${run%:*}" = xcb ]; then start_program; else start_program QT_QPA_PLATFORM=wayland; fi
   # GNOME Shell, just started, may take a while to answer on a loaded machine.
   poll_until 60 tracked "${run#*:}" ||
-    fail "GNOME Shell lists no window of the program's through ${run%:*}: $(gnome_windows "$work" 2>&1)"
+    fail "GNOME Shell lists no window of the program's through ${run%:*}: $(gnome_windows 2>&1)"
   [ "$app.desktop" = "$(basename "$entry")" ] || [ "$app" = "$(basename "$entry")" ] ||
     fail "through ${run%:*} GNOME Shell shows the window as \"$app\", not as the desktop entry"
   echo "through ${run%:*}: GNOME Shell's top bar shows the window as $app"

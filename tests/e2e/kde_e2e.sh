@@ -93,7 +93,7 @@ echo "app id \"$app_id\" = the desktop entry's name"
 # The title bar in a picture: Breeze's buttons are dark marks on its light bar, right of the caption,
 # which it cuts short before them: in the last 56 px, minimise (a chevron) and close (a cross), and
 # no maximise between them.
-kwin_screenshot "$work" "$work/bar.png" "$fx" "$fy" "$fw" $((cy - fy)) || fail "no screenshot from KWin"
+kwin_screenshot "$work/bar.png" "$fx" "$fy" "$fw" $((cy - fy)) || fail "no screenshot from KWin"
 marks=$(convert "$work/bar.png" -crop "56x$((cy - fy))+$((fw - 56))+0" +repage -colorspace gray \
           -threshold 50% -negate -define connected-components:verbose=true -connected-components 8 null: |
         awk 'NR > 2 && $NF == "gray(255)" && $4 >= 10 { n++ } END { print n + 0 }')
@@ -108,7 +108,7 @@ type_into() {  # type_into X Y TEXT: the field at X, Y of the client area
 type_into 924 33 0     # "Quanti asteroidi"
 type_into 924 97 30    # "N° stelle"
 send_input move $((cx + 976)) $((cy + 284)) click
-shoot() { kwin_screenshot "$work" "$work/field.png" $((cx + 4)) $((cy + 4)) 840 690; }
+shoot() { kwin_screenshot "$work/field.png" $((cx + 4)) $((cy + 4)) 840 690; }
 stars() {
   convert "$work/field.png" -fill black +opaque '#FFFF00' -fill white -opaque '#FFFF00' \
     -define connected-components:verbose=true -connected-components 8 null: | grep -c 'srgb(255,255,255)' || true

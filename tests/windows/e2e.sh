@@ -75,25 +75,7 @@ for value in 'DisplayName *REG_SZ *Attrazione$' 'DisplayIcon .*attrazione.exe' '
 done
 # The resources Explorer shows: an icon group and a version (types 14 and 16 at the top of the PE
 # file's resource tree), and the version's texts.
-types=$(python3 - "$installed/attrazione.exe" <<'PY'
-import struct, sys
-data = open(sys.argv[1], "rb").read()
-pe = struct.unpack_from("<I", data, 0x3C)[0]
-sections, optional_size = struct.unpack_from("<H", data, pe + 6)[0], struct.unpack_from("<H", data, pe + 20)[0]
-optional = pe + 24
-directories = optional + (112 if struct.unpack_from("<H", data, optional)[0] == 0x20B else 96)
-rva = struct.unpack_from("<I", data, directories + 2 * 8)[0]  # the resource directory
-root = None
-for i in range(sections):
-    _, size, address, _, raw = struct.unpack_from("<8sIIII", data, optional + optional_size + 40 * i)
-    if address <= rva < address + size:
-        root = raw + rva - address
-if root is None:
-    sys.exit(0)
-named, numbered = struct.unpack_from("<HH", data, root + 12)
-print(" ".join(str(struct.unpack_from("<I", data, root + 16 + 8 * j)[0]) for j in range(named + numbered)))
-PY
-)
+types=$(python3 "$here/tests/windows/pe_resource_types.py" "$installed/attrazione.exe")
 for type in 14 16; do
   grep -qw "$type" <<<"$types" || fail "the program has no resource of type $type (it has: $types)"
 done
