@@ -33,6 +33,9 @@ start_mutter() {
     chmod 0755 "$work"
     chown nobody:nogroup "$GNOME_RUNTIME" "$home"
     session_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+    # The X sockets' folder as a desktop makes it at boot: Xwayland, run as nobody, would otherwise
+    # make it nobody's, and every X server run as root later refuses that.
+    [ -d /tmp/.X11-unix ] || install -d -m 1777 /tmp/.X11-unix
   fi
   local base=(env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$GNOME_RUNTIME" LANG=C.UTF-8
               XDG_DATA_DIRS="$work/data:/usr/local/share:/usr/share")
