@@ -4,8 +4,8 @@
 # after the stars show, then the window closed as a window manager would and the program's exit code
 # checked. The program always runs on the X11 platform at scale 1, whatever the environment says.
 # Usage: scripts/screenshot.sh [PROGRAM [X11_CLOSE]]
-#   Without PROGRAM, or without X11_CLOSE (tests/e2e's closer), builds what is missing with the release
-#   preset. JOBS sets the build's parallel jobs (default: all cores); WAIT how long the scenario runs
+#   Without PROGRAM, or without X11_CLOSE (tests/e2e's closer), or without ATTRAZIONE_CONTROLS (a
+#   build's controls.sh: where the controls are), builds what is missing with the release preset. JOBS sets the build's parallel jobs (default: all cores); WAIT how long the scenario runs
 #   from the moment its stars show to the capture, in seconds (default 0.4: the stars have begun to
 #   clear their surroundings; after two seconds they have captured most asteroids and the rest have
 #   flown off, too few for a picture).
@@ -24,6 +24,10 @@ require_tools Xvfb xdotool import convert identify
 targets=()
 [ -n "$program" ] || targets+=(attrazione)
 [ -n "$closer" ] || targets+=(x11_close)
+if [ -z "${ATTRAZIONE_CONTROLS:-}" ]; then
+  targets+=(controls_sh)
+  export ATTRAZIONE_CONTROLS=$root/build/release/controls.sh
+fi
 if [ ${#targets[@]} -gt 0 ]; then
   # The closer is built with the tests.
   (cd "$root" && cmake --preset release -DATTRAZIONE_BUILD_TESTS=ON >/dev/null &&
@@ -32,6 +36,7 @@ if [ ${#targets[@]} -gt 0 ]; then
   [ -n "$closer" ] || closer="$root/build/release/tests/e2e/x11_close"
 fi
 
+load_controls
 make_work_dir
 stop_on_exit app_pid xvfb_pid
 fail_label=screenshot
@@ -43,17 +48,16 @@ start_xvfb "$work" || fail "no X server"
 app_pid=$!
 wait_for_window "$app_pid" || fail "the program's window did not show"
 
-# Replaces the text of the field whose middle is at X Y in the client area. The X server hands the
-# program the click before the keys, so the keys go to the field the click focused.
-type_into() {  # type_into X Y TEXT
-  xdotool mousemove --window "$window" "$1" "$2" click 1
+# Replaces the text of the field NAME. The X server hands the program the click before the keys, so the
+# keys go to the field the click focused.
+type_into() {  # type_into NAME TEXT
+  click_control "$1"
   xdotool key --clearmodifiers ctrl+a
-  xdotool type --delay 30 "$3"
+  xdotool type --delay 30 "$2"
 }
-# Fields inside "Opzioni" (at 856,0): "Quanti asteroidi" at 56,24 and "N° stelle" at 56,88, 25 x 19.
-type_into 924 33 360
-type_into 924 97 12
-# "INIZIO", at 952,272, 49 x 25; then the pointer goes off the controls.
+type_into Text1 360  # "Quanti asteroidi"
+type_into Text3 12   # "N° stelle"
+# INIZIO; then the pointer goes off the controls.
 count() {  # count COLOUR: its pixels in the capture
   convert "$work/shot.png" -alpha off -fill black +opaque "$1" -fill white -opaque "$1" -colorspace gray \
     -format '%[fx:round(mean*w*h)]' info:
@@ -62,7 +66,7 @@ stars_shown() {
   import -window "$window" "$work/shot.png"
   [ "$(count '#FFFF00')" -ge 5000 ]
 }
-xdotool mousemove --window "$window" 976 284 click 1
+click_control cmdOrbit
 xdotool mousemove --window "$window" 500 690
 poll_until 10 stars_shown || fail "no stars within 10 s of the start: was the start refused?"
 # Not a wait for anything: how long the scenario has run in the picture.

@@ -39,7 +39,8 @@ echo "== Windows: cross-built, packed, tested under wine"
 windows_began=$(date +%s)
 scripts/build-windows.sh
 tests/windows/run-tests.sh build/windows -j"$jobs"
-tests/windows/e2e.sh build/windows/attrazione-*-win64-setup.exe build/windows/attrazione-*-win64.zip \
+ATTRAZIONE_CONTROLS=build/release/controls.sh \
+  tests/windows/e2e.sh build/windows/attrazione-*-win64-setup.exe build/windows/attrazione-*-win64.zip \
   build/release/app/attrazione
 echo "== Windows took $(($(date +%s) - windows_began)) s"
 

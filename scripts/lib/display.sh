@@ -1,5 +1,6 @@
-# Sourced by the display server helpers (xvfb.sh, weston.sh, sway.sh): the Qt settings that a program
-# under test must not inherit from the caller, and the wait for a server's socket.
+# Sourced by the display server helpers (xvfb.sh, weston.sh, sway.sh, mutter.sh, kwin.sh) and e2e.sh:
+# the Qt settings that a program under test must not inherit from the caller, the wait for a server's
+# socket and poll_until.
 
 # What a user may have set that changes how Qt scales, draws or decorates a window. Every helper clears
 # all of them, so a test sees the same window whatever shell it was started from; the platform itself
@@ -33,4 +34,15 @@ wait_for_socket() {
     sleep 0.05
   done
   return 1
+}
+
+# poll_until SECONDS COMMAND [ARGS...]: runs COMMAND every 50 ms until it succeeds; returns 1 when it
+# has not within SECONDS.
+poll_until() {
+  local deadline=$(($(date +%s%N) + $1 * 1000000000))
+  shift
+  until "$@"; do
+    [ "$(date +%s%N)" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
 }

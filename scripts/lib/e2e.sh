@@ -1,6 +1,8 @@
+# shellcheck shell=bash
 # Sourced by the scripts that start processes of their own and check what they do: require_tools,
-# make_work_dir, on_exit, stop_on_exit, show_on_failure, on_failure, fail, signal_program, close_program,
-# wait_idle.
+# make_work_dir, on_exit, stop_on_exit, show_on_failure, on_failure, fail, await_exit, signal_program,
+# close_program, wait_idle, load_controls.
+source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
 
 # require_tools TOOL...: exits with code 1, naming the first TOOL that is not installed.
 require_tools() {
@@ -83,19 +85,22 @@ fail() {
   exit 1
 }
 
+# await_exit WHAT: waits up to 10 s for the program in app_pid to end after WHAT ("SIGTERM", "KWin
+# closed it") and fails unless it ends, with code 0. Empties app_pid.
+await_exit() {
+  poll_until 10 program_ended || fail "the program is still running 10 s after $1"
+  local status=0
+  wait "$app_pid" || status=$?
+  app_pid=
+  [ "$status" -eq 0 ] || fail "the program ended with code $status after $1"
+}
+program_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+
 # signal_program SIGNAL: sends SIGNAL to the program in app_pid and waits up to 10 s for it to end with
 # code 0; fails otherwise. Empties app_pid.
 signal_program() {
   kill -"$1" "$app_pid"
-  for _ in $(seq 200); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  kill -0 "$app_pid" 2>/dev/null && fail "the program is still running 10 s after SIG$1"
-  local status=0
-  wait "$app_pid" || status=$?
-  app_pid=
-  [ "$status" -eq 0 ] || fail "the program ended with code $status on SIG$1"
+  await_exit "SIG$1"
   echo "SIG$1: exit code 0"
 }
 
@@ -138,4 +143,17 @@ wait_idle() {
     fi
   done
   return 1
+}
+
+# load_controls: where the window's controls are, from the table the widget tests check them against
+# (tests/ui/controls.h), as the build writes it (controls.sh in the build folder, named by
+# ATTRAZIONE_CONTROLS): control_x[NAME] and control_y[NAME], the centre of the control whose object
+# name is NAME, in the client area at scale 1. Exits with code 1 when the file is missing.
+load_controls() {
+  [ -f "${ATTRAZIONE_CONTROLS:-}" ] || {
+    echo "ATTRAZIONE_CONTROLS names no file ('${ATTRAZIONE_CONTROLS:-}'): point it at a build's controls.sh" >&2
+    exit 1
+  }
+  # shellcheck source=/dev/null
+  source "$ATTRAZIONE_CONTROLS"
 }

@@ -1,5 +1,5 @@
 # Sourced by the scripts that run the program under an X server of their own: start_xvfb,
-# wait_for_window, window_geometry, close_window, poll_until; the program's caption.
+# wait_for_window, window_geometry, close_window; the program's caption.
 source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
 
 # The program's window title, in full.
@@ -39,17 +39,6 @@ start_xvfb() {
   export XDG_RUNTIME_DIR="$work/runtime"
 }
 
-# poll_until SECONDS COMMAND [ARGS...]: runs COMMAND every 50 ms until it succeeds; returns 1 when it
-# has not within SECONDS.
-poll_until() {
-  local deadline=$(($(date +%s%N) + $1 * 1000000000))
-  shift
-  until "$@"; do
-    [ "$(date +%s%N)" -lt "$deadline" ] || return 1
-    sleep 0.05
-  done
-}
-
 # close_window X11_CLOSE WINDOW PID: closes the window as a window manager would (WM_DELETE_WINDOW)
 # and waits up to 10 s for the program to end; sets app_status to its exit code. Returns 1 when the
 # message could not be sent or the program is still running.
@@ -86,6 +75,14 @@ wait_for_window() {
   done
   echo "no window with the program's caption" >&2
   return 1
+}
+
+# click_control NAME [CLICK_OPTION...]: clicks the middle of the control NAME (its object name) of
+# `window`, where load_controls (e2e.sh) puts it.
+click_control() {
+  local name=$1
+  shift
+  xdotool mousemove --window "$window" "${control_x[$name]}" "${control_y[$name]}" click "$@" 1
 }
 
 # window_geometry FIELD: FIELD of xwininfo's report on `window` ("Width", "Absolute upper-left X", ...).

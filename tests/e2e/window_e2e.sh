@@ -12,6 +12,7 @@ program=$1
 closer=$2
 
 require_tools Xvfb xdotool import convert xwininfo xprop
+load_controls
 make_work_dir
 stop_on_exit app_pid xvfb_pid
 show_on_failure "$work/app.log" "program output"
@@ -56,8 +57,7 @@ poll_until 10 border_at_edge || fail "border not at the left edge before the sta
 shoot before
 [ "$(count before '#FFFF00')" -eq 0 ] || fail "yellow before any start"
 
-# "INIZIO", at 952,272 in the client area, 49 x 25.
-xdotool mousemove --window "$window" 976 284 click 1
+click_control cmdOrbit  # INIZIO
 started() {
   shoot started
   yellow=$(count started '#FFFF00')

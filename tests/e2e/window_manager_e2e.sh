@@ -27,6 +27,7 @@ esac
 refused='_NET_WM_ACTION_MINIMIZE _NET_WM_ACTION_MAXIMIZE_HORZ _NET_WM_ACTION_MAXIMIZE_VERT _NET_WM_ACTION_FULLSCREEN _NET_WM_ACTION_RESIZE'
 
 require_tools Xvfb "$manager" dbus-daemon xdotool import convert xwininfo xprop
+load_controls
 make_work_dir
 stop_on_exit app_pid other_pid wm_pid bus_pid xvfb_pid
 fail_label="FAIL ($manager)"
@@ -149,8 +150,8 @@ tap_batches() {
 }
 reached() { settled && [ "$at" = "$expected" ]; }
 
-# "INIZIO", at 952,272 in the client area: the click also gives the program the focus.
-xdotool mousemove --window "$window" 976 284 click 1
+# INIZIO: the click also gives the program the focus.
+click_control cmdOrbit
 poll_until 10 settled || fail "no border after the start"
 [ "$at" = 0 ] || fail "the border starts at x = $at, not 0"
 

@@ -23,6 +23,7 @@ window_style=$(dirname "$setup")/window_style.exe
 [ -f "$window_style" ] || { echo "no $window_style: build with scripts/build-windows.sh" >&2; exit 1; }
 
 require_tools Xvfb wine wineserver unzip xdotool import convert compare xwininfo strings python3
+load_controls
 make_work_dir
 stop_on_exit app_pid xvfb_pid
 on_failure stop_wine
@@ -125,14 +126,14 @@ drive() {
 
   # Keys go where the X input focus is, as a window manager would set it on a click.
   xdotool windowfocus --sync "$window"
-  # A rejected option: 999 asteroids. "Quanti asteroidi"'s field is at 912,24 (25 x 19).
+  # A rejected option: 999 asteroids, in "Quanti asteroidi".
   asteroids() {
-    xdotool mousemove --window "$window" 924 33 click --repeat 3 1
+    click_control Text1 --repeat 3
     xdotool key ctrl+a
     xdotool type "$1"
   }
   asteroids 999
-  xdotool mousemove --window "$window" 976 284 click 1
+  click_control cmdOrbit  # INIZIO
   # The message: a box left of the panel, level with the field (x 608 to 848), in the window's grey.
   message_shown() {
     shoot "$label-rejected"
@@ -146,7 +147,7 @@ drive() {
   asteroids 300
 
   # A start, and the picture moves: two screenshots a while apart differ.
-  xdotool mousemove --window "$window" 976 284 click 1
+  click_control cmdOrbit
   started() {
     shoot "$label-started"
     yellow=$(count "$label-started" '#FFFF00')
@@ -172,9 +173,9 @@ drive() {
   [ $((moved % 100)) -eq 0 ] || fail "$label: the border moved to $moved, not by whole steps"
   echo "$label: Left panned the border to x = $moved"
 
-  # "Zoom -" at 912,328 (49 x 25) halves the picture from the client area's top-left corner: the
-  # border's left side goes from x to x / 2, seen on a row that the halved border still crosses.
-  xdotool mousemove --window "$window" 936 340 click 1
+  # "Zoom -" halves the picture from the client area's top-left corner: the border's left side goes
+  # from x to x / 2, seen on a row that the halved border still crosses.
+  click_control Command1
   halved() {
     narrow=$(border_left 100)
     [ "$narrow" = $((moved / 2)) ]
@@ -186,13 +187,7 @@ drive() {
   # Alt+F4, as a Windows user closes a window.
   xdotool mousemove --window "$window" 500 600
   xdotool key alt+F4
-  poll_until 10 eval "! kill -0 $app_pid 2>/dev/null" || fail "$label: the program did not end after Alt+F4"
-  set +e
-  wait "$app_pid"
-  app_status=$?
-  set -e
-  app_pid=
-  [ "$app_status" = 0 ] || fail "$label: the program ended with code $app_status"
+  await_exit "Alt+F4 ($label)"
   echo "$label: closed with Alt+F4, exit code 0"
 }
 
