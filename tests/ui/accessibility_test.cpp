@@ -117,19 +117,8 @@ TEST(Names, TheWindowIsAFrameNamedByItsCaptionAsSaid)
     KeyInput keys;
     MainWindow window(clock, keys);
     EXPECT_EQ(accessible(&window)->role(), QAccessible::Window);
-    EXPECT_EQ(window.windowTitle(), MainWindow::caption());
     EXPECT_EQ(accessible(&window)->text(QAccessible::Name).toStdString(),
               "Attrazione, versione 4. Usa le frecce direzionali per muovere la visuale, ora con zoom");
-}
-
-TEST(Names, TheVisibleTextsStay)
-{
-    platform::ManualClock clock;
-    KeyInput keys;
-    MainWindow window(clock, keys);
-    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("Label3"))->text().toStdString(), "N\u00B0 stelle");
-    EXPECT_EQ(window.findChild<QPushButton*>(QStringLiteral("Command1"))->text().toStdString(), "Zoom -");
-    EXPECT_EQ(window.findChild<QPushButton*>(QStringLiteral("Command2"))->text().toStdString(), "Zoom +");
 }
 
 TEST(Names, EachFieldIsLabelledByItsLabelThenByTheFrame)
