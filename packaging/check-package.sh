@@ -18,8 +18,8 @@ scratch=$(mktemp -d)
 pid=
 installed=
 cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  [ -n "$installed" ] && "${sudo[@]}" dpkg -r attrazione >/dev/null || true
+  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
+  if [ -n "$installed" ]; then "${sudo[@]}" dpkg -r attrazione >/dev/null || true; fi
   rm -rf "$scratch"
 }
 trap cleanup EXIT

@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2034 # its functions set variables for the scripts that source it
 # Sourced by the display server helpers (xvfb.sh, weston.sh, sway.sh, mutter.sh, kwin.sh) and e2e.sh:
 # the Qt settings that a program under test must not inherit from the caller, the wait for a server's
 # socket and poll_until.

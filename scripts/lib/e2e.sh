@@ -106,6 +106,7 @@ signal_program() {
 
 # close_program X11_CLOSE: closes the program's window (`window`, of app_pid) as a window manager would
 # (close_window, from xvfb.sh) and fails unless the program then ends with code 0. Empties app_pid.
+# shellcheck disable=SC2154 # window is wait_for_window's, app_status close_window's (xvfb.sh)
 close_program() {
   close_window "$1" "$window" "$app_pid" || fail "closing the window"
   app_pid=

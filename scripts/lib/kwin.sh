@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2034 # its functions set variables for the scripts that source it
 # Sourced by the scripts that run the program on KDE Plasma's compositor: start_kwin (and the kde_env
 # it sets), kwin_script, kwin_screenshot.
 kwin_lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -30,6 +32,7 @@ start_kwin() {
     >"$kwin_log" 2>&1 &
   kwin_pid=$!
   # KWin gives its Xwayland the display number on the command line.
+  # shellcheck disable=SC2317 # called through poll_until
   kwin_ready() {
     kill -0 "$kwin_pid" 2>/dev/null || return 1
     KDE_DISPLAY=$(ps -o args= --ppid "$kwin_pid" | sed -n 's/^[^ ]*Xwayland \(:[0-9]*\) .*/\1/p' | head -n1)
@@ -60,7 +63,7 @@ kwin_script() {
   poll_until 10 grep -q "^js: $name: done$" "$kwin_log" || return 1
   gdbus call --address "$KDE_BUS" -d org.kde.KWin -o /Scripting \
     -m org.kde.kwin.Scripting.unloadScript "$name" >/dev/null || true
-  sed -n "s/^js: $name: //p" "$kwin_log" | grep -vx done || true
+  sed -n "s/^js: $name: //p" "$kwin_log" | grep -vx 'done' || true
 }
 
 # kwin_screenshot FILE X Y WIDTH HEIGHT: that area of the screen into FILE (PNG), through

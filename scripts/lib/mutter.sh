@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2034 # its functions set variables for the scripts that source it
 # Sourced by the scripts that run the program on GNOME's compositor: start_mutter (and the gnome_env
 # and session_user it sets), stop_mutter, gnome_keys, gnome_windows, gnome_scale.
 # The Python programs beside this file run as the session's user, who may not be able to read the
@@ -74,6 +76,7 @@ start_mutter() {
     --virtual-monitor "$geometry" >"$work/mutter.log" 2>&1 &
   mutter_pid=$!
   # mutter names its X display in its log once Xwayland is listening, and gives Xwayland its key.
+  # shellcheck disable=SC2317 # called through poll_until
   mutter_ready() {
     kill -0 "$mutter_pid" 2>/dev/null || return 2
     GNOME_DISPLAY=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$work/mutter.log" | head -n1)
@@ -100,8 +103,10 @@ stop_mutter() {
   local pid
   if [ -n "${mutter_pid:-}" ]; then
     kill "$mutter_pid" 2>/dev/null || true
-    if ! poll_until 5 eval '! kill -0 "$mutter_pid" 2>/dev/null'; then
-      kill -KILL "$mutter_pid" $(ps -o pid= --ppid "$mutter_pid" 2>/dev/null || true) 2>/dev/null || true
+    if ! poll_until 5 mutter_ended; then
+      local children
+      mapfile -t children < <(ps -o pid= --ppid "$mutter_pid" 2>/dev/null || true)
+      kill -KILL "$mutter_pid" "${children[@]}" 2>/dev/null || true
     fi
     wait "$mutter_pid" 2>/dev/null || true
   fi
@@ -110,8 +115,9 @@ stop_mutter() {
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
-  mutter_pid= bus_pid= system_bus_pid=
+  mutter_pid='' bus_pid='' system_bus_pid=''
 }
+mutter_ended() { ! kill -0 "$mutter_pid" 2>/dev/null; }
 
 # gnome_keys KEYSYM...: presses the keys (X keysyms in hex, ffe9 is Alt_L) together and
 # releases them, as the keyboard of a remote desktop does: through mutter's RemoteDesktop API, which

@@ -1,4 +1,5 @@
 # shellcheck shell=bash
+# shellcheck disable=SC2034 # its functions set variables for the scripts that source it
 # Sourced by the scripts that look at the program's picture in screenshots: colour_pixels,
 # colour_areas, and the check of the typed scenario, typed_scenario_starts. Needs ImageMagick, and
 # e2e.sh sourced before it.
@@ -30,11 +31,12 @@ typed_scenario_starts() {
   type_into Text1 0   # "Quanti asteroidi"
   type_into Text3 30  # "N° stelle"
   press cmdOrbit      # INIZIO
-  stars= silver=
+  stars='' silver=''
   poll_until 10 typed_scenario_shown ||
     fail "after typing 0 asteroids and 30 stars and INIZIO: $stars stars, $silver silver pixels"
   echo "typed 0 asteroids and 30 stars, INIZIO: $stars separate stars, no asteroid"
 }
+# shellcheck disable=SC2154 # work is make_work_dir's
 typed_scenario_shown() {
   local file=$work/field.png
   "$scenario_shoot" "$file" || return 1

@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2034 # its functions set variables for the scripts that source it
 # Sourced by the scripts that run the program under an X server of their own: start_xvfb,
 # wait_for_window, window_geometry, close_window; the program's caption.
 source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
@@ -32,10 +34,12 @@ start_xvfb() {
     echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2
     return 1
   fi
-  export DISPLAY=":$(head -n1 "$work/display")"
+  DISPLAY=":$(head -n1 "$work/display")"
+  export DISPLAY
   qt_on_x11
   # Private, as Qt wants it (0700), instead of a shared /tmp/runtime-$USER.
-  mkdir -p -m 0700 "$work/runtime"
+  mkdir -p "$work/runtime"
+  chmod 0700 "$work/runtime"
   export XDG_RUNTIME_DIR="$work/runtime"
 }
 
@@ -79,6 +83,7 @@ wait_for_window() {
 
 # click_control NAME [CLICK_OPTION...]: clicks the middle of the control NAME (its object name) of
 # `window`, where load_controls (e2e.sh) puts it.
+# shellcheck disable=SC2154 # control_x and control_y are load_controls'
 click_control() {
   local name=$1
   shift
@@ -140,7 +145,7 @@ program_window() {
   [ "$name" = "$caption" ] || { echo "caption is '$name'" >&2; return 1; }
   left=$(window_geometry 'Absolute upper-left X')
   top=$(window_geometry 'Absolute upper-left Y')
-  [ "$(window_geometry Width)" = 1000 ] && [ "$(window_geometry Height)" = 700 ] || {
+  [ "$(window_geometry Width)x$(window_geometry Height)" = 1000x700 ] || {
     echo "window is $(window_geometry Width) x $(window_geometry Height), not 1000 x 700" >&2
     return 1
   }

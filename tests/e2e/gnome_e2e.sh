@@ -68,7 +68,7 @@ done
 
 poll_until 5 frame_centred 1280 1024 ||
   fail "the window is not centred: client ${width}x$height at $left,$top, frame extents $frame_extents"
-[ "$width" = 1000 ] && [ "$height" = 700 ] || fail "the client area is $width x $height, not 1000 x 700"
+[ "${width}x$height" = 1000x700 ] || fail "the client area is $width x $height, not 1000 x 700"
 # mutter's title bar is the frame's top: 37 px in GNOME's default theme.
 [ "$(cut -d, -f3 <<<"$frame_extents")" -ge 20 ] || fail "no title bar above the window: frame $frame_extents"
 echo "client 1000 x 700 at $left,$top, frame extents $frame_extents: centred"
@@ -76,7 +76,7 @@ echo "client 1000 x 700 at $left,$top, frame extents $frame_extents: centred"
 # GNOME's top bar and dock find the desktop entry by the window's X11 class.
 class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*= "[^"]*", "\([^"]*\)"$/\1/p')
 wanted=$(sed -n 's/^StartupWMClass=//p' "$entry")
-[ -n "$wanted" ] && [ "$class" = "$wanted" ] ||
+{ [ -n "$wanted" ] && [ "$class" = "$wanted" ]; } ||
   fail "the X11 class is \"$class\", the desktop entry's StartupWMClass \"$wanted\""
 poll_until 5 listed _NET_WM_ICON || fail "the window carries no icon"
 echo "X11 class \"$class\" = the desktop entry's StartupWMClass; icon set"

@@ -32,14 +32,15 @@ echo "KWin on $KDE_SOCKET, its Xwayland on $KDE_DISPLAY"
 # send_input ACTIONS... hands it a line and waits until KWin has it.
 mkfifo "$work/input"
 "${kde_env[@]}" "$fake_input" <"$work/input" >"$work/input.log" 2>&1 &
+# shellcheck disable=SC2034 # read by name when the script ends (stop_on_exit)
 input_pid=$!
 exec 7>"$work/input"
 show_on_failure "$work/input.log" "fake-input helper"
 poll_until 10 grep -qx ready "$work/input.log" || fail "the fake-input helper did not start"
-handled() { [ "$(grep -cx done "$work/input.log" || true)" -gt "$1" ]; }
+handled() { [ "$(grep -cx 'done' "$work/input.log" || true)" -gt "$1" ]; }
 send_input() {
   local before
-  before=$(grep -cx done "$work/input.log" || true)
+  before=$(grep -cx 'done' "$work/input.log" || true)
   echo "$*" >&7
   poll_until 10 handled "$before" || fail "KWin did not take the input: $*"
 }
@@ -82,7 +83,7 @@ echo "KWin's window: $info"
 IFS=, read -r fx fy fw fh <<<"$(field frame)"
 IFS=, read -r cx cy _ _ <<<"$(field client)"
 dx=$((2 * fx + fw - 1280)) dy=$((2 * fy + fh - 1024))
-[ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ] || fail "the window is not centred: frame $fw x $fh at $fx,$fy"
+{ [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ]; } || fail "the window is not centred: frame $fw x $fh at $fx,$fy"
 [ $((cy - fy)) -ge 20 ] || fail "no title bar above the client area: frame at $fy, client at $cy"
 echo "frame $fw x $fh at $fx,$fy, client area at $cx,$cy: centred"
 

@@ -24,9 +24,9 @@ echo "display $DISPLAY"
 app_pid=$!
 
 program_window "$app_pid" || fail "the program's window is not as laid out"
-[ "$left" = 140 ] && [ "$top" = 162 ] || fail "window at $left,$top, not centred on the 1280 x 1024 screen"
+[ "$left,$top" = 140,162 ] || fail "window at $left,$top, not centred on the 1280 x 1024 screen"
 hints=$(xprop -id "$window" WM_NORMAL_HINTS)
-grep -q 'minimum size: 1000 by 700' <<<"$hints" && grep -q 'maximum size: 1000 by 700' <<<"$hints" ||
+{ grep -q 'minimum size: 1000 by 700' <<<"$hints" && grep -q 'maximum size: 1000 by 700' <<<"$hints"; } ||
   fail "the window can be resized: $hints"
 icons=$(xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
 for side in 16 32 48; do
@@ -64,7 +64,7 @@ started() {
   silver=$(count started '#C0C0C0')
   [ "$yellow" -ge 500 ] && [ "$silver" -ge 5000 ]
 }
-yellow= silver=
+yellow='' silver=''
 poll_until 10 started || fail "no star or too few asteroids in the picture: $yellow yellow, $silver silver pixels"
 echo "after the start: $yellow yellow and $silver silver pixels"
 

@@ -50,6 +50,8 @@ wine_wait() {
   set -e
 }
 show_on_failure "$work/wine.log" "wine output" 40
+# listing FOLDER: what FOLDER holds, on one line (or why not), for a failure's message.
+listing() { find "$1" -mindepth 1 -maxdepth 1 -printf '%f ' 2>&1 || true; }
 # The installed programs entry's values; nothing when there is none (reg says so on standard output).
 reg_entry() {
   local out
@@ -64,7 +66,7 @@ installed="$drive_c/Program Files/Attrazione"
 shortcut="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Attrazione.lnk"
 for f in attrazione.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll fonts/DejaVuSans.ttf \
          LICENSE.txt Uninstall.exe; do
-  [ -f "$installed/$f" ] || fail "not installed: $f ($(ls "$installed" 2>&1 | tr '\n' ' '))"
+  [ -f "$installed/$f" ] || fail "not installed: $f ($(listing "$installed"))"
 done
 [ -f "$shortcut" ] || fail "no Start menu entry"
 grep -aq 'C:\\Program Files\\Attrazione\\attrazione.exe' "$shortcut" ||
@@ -102,6 +104,7 @@ border_left() {
   import -window root -crop "1000x1+$left+$((top + ${1:-600}))" +repage -depth 8 txt:- |
     sed -n 's/^\([0-9]*\),0:.*#8080FF.*/\1/p' | head -n1
 }
+border_at_edge() { [ "$(border_left)" = 0 ]; }
 
 # drive LABEL: the window of the program in app_pid, through everything a user does with it.
 drive() {
@@ -119,9 +122,9 @@ drive() {
     canvas=$(count "$label-panel" '#000000' 800x700+0+0)
     [ "$panel" -lt 4000 ] && [ "$canvas" -ge 500000 ]
   }
-  panel= canvas=
+  panel='' canvas=''
   poll_until 20 panel_shown || fail "$label: no panel: $panel black pixels in it, $canvas in the picture"
-  poll_until 10 eval '[ "$(border_left)" = 0 ]' || fail "$label: the border is not at the left edge"
+  poll_until 10 border_at_edge || fail "$label: the border is not at the left edge"
   echo "$label: window $window, 1000 x 700 at $left,$top, title bar: ${styles% }; the panel shown"
 
   # Keys go where the X input focus is, as a window manager would set it on a click.
@@ -154,7 +157,7 @@ drive() {
     silver=$(count "$label-started" '#C0C0C0')
     [ "$yellow" -ge 500 ] && [ "$silver" -ge 3000 ]
   }
-  yellow= silver=
+  yellow='' silver=''
   poll_until 15 started || fail "$label: no star or too few asteroids: $yellow yellow, $silver silver pixels"
   moving() {
     shoot "$label-later"
@@ -201,7 +204,7 @@ drive installed
 # wait for what it removes.
 wine_wait 60 "C:\\Program Files\\Attrazione\\Uninstall.exe" /S || fail "the uninstaller did not end"
 removed() { [ ! -e "$installed" ] && [ ! -e "$shortcut" ] && [ -z "$(reg_entry)" ]; }
-poll_until 60 removed || fail "not uninstalled: $(ls "$installed" 2>&1 | tr '\n' ' ') $(reg_entry)"
+poll_until 60 removed || fail "not uninstalled: $(listing "$installed") $(reg_entry)"
 echo "uninstalled: the folder, the Start menu entry and the installed programs entry are gone"
 
 # --- 4. the zip, unpacked into a fresh folder
