@@ -13,11 +13,23 @@ require_tools() {
 }
 
 # make_work_dir: a private temporary folder in `work`, removed when the script ends, after the
-# processes named with stop_on_exit have been stopped.
+# processes named with stop_on_exit have been stopped. From here on a command that fails outside a
+# check (set -e would end the script without a word) fails the script through `fail`, naming it.
 e2e_stops=()
 make_work_dir() {
   work=$(mktemp -d)
   trap e2e_cleanup EXIT
+  set -o errtrace
+  trap 'e2e_command_failed "$?" "$BASH_COMMAND" "${BASH_SOURCE[0]##*/}:$LINENO"' ERR
+}
+e2e_command_failed() {
+  # In a command substitution or a pipeline's subshell the script reports it, once, when it fails too.
+  [ "$BASH_SUBSHELL" -eq 0 ] || return 0
+  local program=''
+  if [ -n "${app_pid:-}" ]; then
+    if kill -0 "$app_pid" 2>/dev/null; then program='; the program is running'; else program='; the program has ended'; fi
+  fi
+  fail "at $3: '$2' failed with code $1$program"
 }
 e2e_cleanup() {
   local entry name command
