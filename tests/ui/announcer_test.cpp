@@ -3,6 +3,7 @@
 #include "ui/announcer.h"
 
 #include "accessible_events.h"
+#include "ui/accessibility.h"
 
 #include <QAccessible>
 #include <QWidget>
