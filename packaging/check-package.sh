@@ -7,12 +7,16 @@
 # Usage: packaging/check-package.sh BUILD_DIR [X11_CLOSE]
 #   BUILD_DIR  a configured and built build directory with the program (e.g. build/release)
 #   X11_CLOSE  the helper that sends WM_DELETE_WINDOW to a window id (target x11_close)
+#   ATTRAZIONE_CONTROLS  the build's controls.sh (BUILD_DIR/controls.sh unless set)
 set -euo pipefail
 source "$(dirname "$0")/../scripts/lib/xvfb.sh"
 cd "$(dirname "$0")/.."
 
 build=${1:?usage: packaging/check-package.sh BUILD_DIR [X11_CLOSE]}
 closer=${2:-}
+# The window is known by its caption, from the build's controls.sh.
+ATTRAZIONE_CONTROLS=${ATTRAZIONE_CONTROLS:-$build/controls.sh}
+load_controls
 app_id=io.github.attrazione.attrazione
 scratch=$(mktemp -d)
 pid=

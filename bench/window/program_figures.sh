@@ -2,7 +2,7 @@
 # Sourced by the window benchmarks: the program measured from outside, on X11 (cpu_ticks, settle,
 # measure, stop_program, start_full_load). They use `work`, `seconds`, `app_pid` and `window`, and
 # start_full_load the controls' places (load_controls).
-# shellcheck disable=SC2154 # those variables are the caller's
+# shellcheck disable=SC2154 # work, seconds, app_pid and window are the caller's
 
 # The program itself, measured from outside: CPU from /proc/PID/stat, peak memory from VmHWM, PSS from
 # smaps_rollup.

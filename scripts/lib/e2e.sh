@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # Sourced by the scripts that start processes of their own and check what they do: require_tools,
 # make_work_dir, on_exit, stop_on_exit, show_on_failure, on_failure, fail, await_exit, signal_program,
-# close_program, wait_idle, load_controls.
+# close_program, wait_idle.
 source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
 
 # require_tools TOOL...: exits with code 1, naming the first TOOL that is not installed.
@@ -158,15 +158,3 @@ wait_idle() {
   return 1
 }
 
-# load_controls: where the window's controls are, from the table the widget tests check them against
-# (tests/ui/controls.h), as the build writes it (controls.sh in the build folder, named by
-# ATTRAZIONE_CONTROLS): control_x[NAME] and control_y[NAME], the centre of the control whose object
-# name is NAME, in the client area at scale 1. Exits with code 1 when the file is missing.
-load_controls() {
-  [ -f "${ATTRAZIONE_CONTROLS:-}" ] || {
-    echo "ATTRAZIONE_CONTROLS names no file ('${ATTRAZIONE_CONTROLS:-}'): point it at a build's controls.sh" >&2
-    exit 1
-  }
-  # shellcheck source=/dev/null
-  source "$ATTRAZIONE_CONTROLS"
-}

@@ -1,11 +1,8 @@
 # shellcheck shell=bash
 # shellcheck disable=SC2034 # its functions set variables for the scripts that source it
 # Sourced by the scripts that run the program under an X server of their own: start_xvfb,
-# wait_for_window, window_geometry, close_window; the program's caption.
+# wait_for_window, window_geometry, close_window. The window is known by its caption (load_controls).
 source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
-
-# The program's window title, in full.
-caption='Attrazione >>>>>> Versione  4 - USA LE FRECCIE DIREZIONALI PER MUOVERE LA VISUALE ;) ORA CON ZOOM !!!'
 
 # qt_on_x11: Qt programs started from here on use the X server in DISPLAY at its own scale, whatever
 # the caller's environment says (an inherited QT_QPA_PLATFORM=offscreen shows no window at all).
@@ -69,6 +66,7 @@ close_window() {
 wait_for_window() {
   local pid=$1
   window=
+  [ -n "${caption:-}" ] || { echo "no caption to look for: load_controls first" >&2; return 1; }
   for _ in $(seq 300); do
     # By the caption's start: the rest holds characters that a regular expression reads as its own.
     # xdotool can hang on a window that goes away while it looks (the previous program's): bounded.
@@ -83,7 +81,6 @@ wait_for_window() {
 
 # click_control NAME [CLICK_OPTION...]: clicks the middle of the control NAME (its object name) of
 # `window`, where load_controls (e2e.sh) puts it.
-# shellcheck disable=SC2154 # control_x and control_y are load_controls'
 click_control() {
   local name=$1
   shift

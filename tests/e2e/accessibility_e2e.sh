@@ -17,6 +17,7 @@ python=/usr/bin/python3
 require_tools Xvfb xdotool dbus-daemon dbus-send "$python" "$launcher"
 "$python" -c 'import pyatspi' 2>/dev/null || { echo "missing python3-pyatspi: run scripts/install-deps.sh test" >&2; exit 1; }
 
+load_controls
 make_work_dir
 stop_on_exit app_pid launcher_pid bus_pid xvfb_pid
 show_on_failure "$work/app.log" "program output"

@@ -1,8 +1,7 @@
-# control_centres writes the controls' centres from controls.h into controls.sh in the build folder, for
-# the end-to-end tests and the window benchmarks (ATTRAZIONE_CONTROLS names the file). Included by the
-# tests and the benchmarks, whichever comes first.
-# Built for the machine the scripts run on only: the Windows tests read the Linux build's.
-if(TARGET control_centres OR CMAKE_CROSSCOMPILING)
+# control_centres writes the caption and the controls' centres from controls.h into controls.sh in the
+# build folder, for the scripts that drive the program from outside (ATTRAZIONE_CONTROLS names the
+# file). Built for the machine the scripts run on only: the Windows tests read the Linux build's.
+if(CMAKE_CROSSCOMPILING)
   return()
 endif()
 find_package(Qt6 REQUIRED COMPONENTS Gui)

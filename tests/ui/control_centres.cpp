@@ -1,13 +1,14 @@
-// Writes where the window's controls are, for the scripts that drive the real window from outside, from
-// the table the widget tests check the window against: a file for bash's `source` that sets
-// control_x[NAME] and control_y[NAME], the centre of the control NAME (its object name) in the window's
-// client area, in pixels at scale 1.
+// Writes the window's caption and where its controls are, for the scripts that drive the real window
+// from outside, from the table the widget tests check the window against: a file for bash's `source`
+// that sets `caption` and control_x[NAME] and control_y[NAME], the centre of the control NAME (its
+// object name) in the window's client area, in pixels at scale 1.
 #include "controls.h"
 
 #include <QPoint>
 
 #include <cstring>
 #include <iostream>
+#include <string>
 
 namespace {
 
@@ -31,13 +32,24 @@ QRect boxInWindow(const Control& control)
     return box;
 }
 
+/// `text` in single quotes, as bash reads it back.
+std::string shell_quoted(const char* text)
+{
+    std::string quoted = "'";
+    for (const char* c = text; *c != '\0'; ++c) {
+        quoted += *c == '\'' ? std::string("'\\''") : std::string(1, *c);
+    }
+    return quoted + "'";
+}
+
 }  // namespace
 
 int main()
 {
-    std::cout << "# Written by control_centres from tests/ui/controls.h: each control's centre in the\n"
-                 "# client area, in pixels at scale 1.\n"
-                 "declare -gA control_x=() control_y=()\n";
+    std::cout << "# Written by control_centres from tests/ui/controls.h: the caption, and each control's\n"
+                 "# centre in the client area, in pixels at scale 1.\n"
+              << "caption=" << shell_quoted(CAPTION) << "\n"
+              << "declare -gA control_x=() control_y=()\n";
     for (const Control& control : CONTROLS) {
         const QRect box = boxInWindow(control);
         if (box.isEmpty()) {
