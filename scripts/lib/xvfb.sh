@@ -1,7 +1,8 @@
 # shellcheck shell=bash
 # shellcheck disable=SC2034 # its functions set variables for the scripts that source it
 # Sourced by the scripts that run the program under an X server of their own: start_xvfb,
-# wait_for_window, window_geometry, close_window. The window is known by its caption (load_controls).
+# wait_for_window, window_geometry, close_window. The window is known by its caption (load_controls,
+# which wait_for_window calls when the script has not).
 source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
 
 # qt_on_x11: Qt programs started from here on use the X server in DISPLAY at its own scale, whatever
@@ -66,7 +67,7 @@ close_window() {
 wait_for_window() {
   local pid=$1
   window=
-  [ -n "${caption:-}" ] || { echo "no caption to look for: load_controls first" >&2; return 1; }
+  [ -n "${caption:-}" ] || load_controls
   for _ in $(seq 300); do
     # By the caption's start: the rest holds characters that a regular expression reads as its own.
     # xdotool can hang on a window that goes away while it looks (the previous program's): bounded.
