@@ -16,6 +16,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib/e2e.sh"
 source "$(dirname "$0")/lib/xvfb.sh"
+source "$(dirname "$0")/lib/picture.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-}
 closer=${2:-}
@@ -62,16 +63,12 @@ type_into() {  # type_into NAME TEXT
 type_into Text1 360  # "Quanti asteroidi"
 type_into Text3 12   # "N° stelle"
 # INIZIO; then the pointer goes off the controls.
-count() {  # count IMAGE COLOUR: its pixels in the capture
-  convert "$1" -alpha off -fill black +opaque "$2" -fill white -opaque "$2" -colorspace gray \
-    -format '%[fx:round(mean*w*h)]' info:
-}
 bright() {  # bright IMAGE WxH+X+Y: whether that part of it is mostly light (a widget, not the black sky)
   [ "$(convert "$1" -alpha off -crop "$2" -colorspace gray -format '%[fx:mean > 0.6]' info:)" = 1 ]
 }
 stars_shown() {
   import -window "$window" "$work/shot.png"
-  [ "$(count "$work/shot.png" '#FFFF00')" -ge 5000 ]
+  [ "$(colour_pixels "$work/shot.png" '#FFFF00')" -ge 5000 ]
 }
 click_control cmdOrbit
 xdotool mousemove --window "$window" 500 690
@@ -86,8 +83,8 @@ import -window "$window" "$work/shot.png"
 size=$(identify -format '%wx%h' "$work/shot.png")
 [ "$size" = 1000x700 ] || fail "captured $size, not the 1000 x 700 window"
 # Twelve stars and a good part of the asteroids: the start went ahead, and soon enough.
-yellow=$(count "$work/shot.png" '#FFFF00')
-silver=$(count "$work/shot.png" '#C0C0C0')
+yellow=$(colour_pixels "$work/shot.png" '#FFFF00')
+silver=$(colour_pixels "$work/shot.png" '#C0C0C0')
 echo "captured: $yellow yellow and $silver silver pixels"
 [ "$yellow" -ge 5000 ] || fail "too few stars in the picture: was the start refused?"
 [ "$silver" -ge 2000 ] || fail "too few asteroids in the picture"

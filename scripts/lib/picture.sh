@@ -4,11 +4,14 @@
 # colour_areas, and the check of the typed scenario, typed_scenario_starts. Needs ImageMagick, and
 # e2e.sh sourced before it.
 
-# colour_pixels FILE COLOUR: how many pixels of the picture in FILE are COLOUR ('#C0C0C0'). The other
-# colours go through a third one first, so that black can be counted too.
+# colour_pixels FILE COLOUR [WxH+X+Y]: how many pixels of the picture in FILE (or of that box of it)
+# are COLOUR ('#C0C0C0'). The other colours go through a third one first, so that black can be counted
+# too.
 colour_pixels() {
-  convert "$1" -alpha off -fill '#010203' +opaque "$2" -fill white -opaque "$2" -fill black -opaque '#010203' \
-    -colorspace gray -format '%[fx:round(mean * w * h)]' info:
+  local crop=()
+  [ -z "${3:-}" ] || crop=(-crop "$3" +repage)
+  convert "$1" "${crop[@]}" -alpha off -fill '#010203' +opaque "$2" -fill white -opaque "$2" \
+    -fill black -opaque '#010203' -colorspace gray -format '%[fx:round(mean * w * h)]' info:
 }
 
 # colour_areas FILE COLOUR: how many separate areas (8-connected) of COLOUR the picture in FILE has.

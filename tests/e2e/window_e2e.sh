@@ -8,6 +8,7 @@
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib/e2e.sh"
 source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
+source "$(dirname "$0")/../../scripts/lib/picture.sh"
 program=$1
 closer=$2
 
@@ -36,10 +37,7 @@ echo "window $window: 1000 x 700 at $left,$top, icons $icons"
 
 # Pixels of the client area in a screenshot of the whole screen.
 shoot() { import -window root "$work/$1.png"; }
-count() {  # count SHOT COLOUR
-  convert "$work/$1.png" -crop "1000x700+$left+$top" +repage -alpha off \
-    -fill black +opaque "$2" -fill white -opaque "$2" -colorspace gray -format '%[fx:round(mean*w*h)]' info:
-}
+count() { colour_pixels "$work/$1.png" "$2" "1000x700+$left+$top"; }  # count SHOT COLOUR
 # The x of the border's left side on the screen now, where two of three rows below the controls (420,
 # 520 and 620) agree; a star or an asteroid may cover it on one. Grabs just those rows, so that it
 # takes a fraction of a panning tick.

@@ -14,6 +14,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 source "$here/scripts/lib/e2e.sh"
 source "$here/scripts/lib/xvfb.sh"
+source "$here/scripts/lib/picture.sh"
 source "$here/scripts/lib/wine.sh"
 setup=$(realpath "$1")
 zip=$(realpath "$2")
@@ -89,15 +90,12 @@ done
 echo "installed: $(du -sh "$installed" | cut -f1) in C:\\Program Files\\Attrazione, Start menu entry, $(grep -c REG_ <<<"$entry") values in the installed programs entry"
 
 # --- 2. the installed program, as the Start menu starts it
-# Pixels of one colour in the client area (or a box of it) in a screenshot of the whole screen; the
-# other colours go through a third one first, so black can be counted too.
+# Pixels of one colour in the client area (or a box of it) in a screenshot of the whole screen.
 shoot() { import -window root "$work/$1.png"; }
 count() { # count SHOT COLOUR [WxH+X+Y within the client area]
   local box=${3:-1000x700+0+0} w h x y
   IFS='x+' read -r w h x y <<<"$box"
-  convert "$work/$1.png" -crop "${w}x${h}+$((left + x))+$((top + y))" +repage -alpha off \
-    -fill '#010203' +opaque "$2" -fill white -opaque "$2" -fill black -opaque '#010203' \
-    -colorspace gray -format '%[fx:round(mean*w*h)]' info:
+  colour_pixels "$work/$1.png" "$2" "${w}x${h}+$((left + x))+$((top + y))"
 }
 # The x of the border's left side (#8080FF), from one row of the client area (600 unless given).
 border_left() {
