@@ -108,7 +108,7 @@ class PaintTimer final : public QObject {
 };
 
 /// The system clock, noting the time of each reading: the frame loop reads it once as a frame begins,
-/// just before the passes, so the time from there to frameBegan is the frame's passes and the canvas's
+/// just before the passes, so the time from there to frame_began is the frame's passes and the canvas's
 /// bookkeeping after them.
 class TimingClock final : public platform::Clock {
   public:
@@ -185,7 +185,7 @@ int main(int argc, char** argv)
 
     std::vector<Clock::time_point> frameStarts;
     std::vector<double> frameTimes;  ///< ms of the passes and the canvas's bookkeeping, per frame
-    QObject::connect(&window, &MainWindow::frameBegan, [&] {
+    QObject::connect(&window, &MainWindow::frame_began, [&] {
         if (window.world().simulating) {
             frameTimes.push_back((bench_loads::monotonic_seconds() - clock.lastReadAt) * 1000);
             frameStarts.push_back(Clock::now());
