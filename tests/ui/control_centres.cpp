@@ -13,7 +13,7 @@
 namespace {
 
 /// The control's box in the window's client area: its own box moved by its parents'.
-QRect boxInWindow(const Control& control)
+QRect box_in_window(const Control& control)
 {
     QRect box = control.box;
     for (const char* parent = control.parent; *parent != '\0';) {
@@ -51,7 +51,7 @@ int main()
               << "caption=" << shell_quoted(CAPTION) << "\n"
               << "declare -gA control_x=() control_y=()\n";
     for (const Control& control : CONTROLS) {
-        const QRect box = boxInWindow(control);
+        const QRect box = box_in_window(control);
         if (box.isEmpty()) {
             continue;  // the announcer has no size; a control under an unknown parent has no place
         }
