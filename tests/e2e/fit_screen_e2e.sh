@@ -3,7 +3,7 @@
 # manager (openbox, for a real title bar): on each, the window, frame and all, lies within the screen,
 # centred, as large as fits up to the desktop's scale, and "INIZIO" is where the mouse finds it. Where it fits,
 # it keeps the desktop's scale exactly.
-# Usage: fit_screen_e2e.sh PROGRAM X11_CLOSE
+# Usage: fit_screen_e2e.sh PROGRAM X11_CLOSE   (ATTRAZIONE_CONTROLS: a build's controls.sh)
 #        (needs Xvfb, openbox, xdotool, xwininfo, xprop, ImageMagick)
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib/e2e.sh"
@@ -12,6 +12,7 @@ program=$1
 closer=$2
 
 require_tools Xvfb openbox xdotool xwininfo xprop import convert
+load_controls
 make_work_dir
 stop_on_exit app_pid wm_pid xvfb_pid
 show_on_failure "$work/app.log" "program output"
@@ -99,7 +100,7 @@ for entry in "${cases[@]}"; do
 
   # "INIZIO" where the mouse finds it: a click there closes the panel, whose grey gives way to the field.
   open=$(panel_brightness "$k")
-  xdotool mousemove --window "$window" "$(scaled 976 "$k")" "$(scaled 284 "$k")" click 1
+  xdotool mousemove --window "$window" "$(scaled "${control_x[cmdOrbit]}" "$k")" "$(scaled "${control_y[cmdOrbit]}" "$k")" click 1
   panel_closed() { [ "$(panel_brightness "$k")" -lt $((open / 2)) ]; }
   poll_until 10 panel_closed || fail "a click on INIZIO did not close the panel (brightness $open, then $(panel_brightness "$k"))"
   close_program "$closer"

@@ -13,6 +13,7 @@ source "$(dirname "$0")/../../scripts/lib/mutter.sh"
 program=$1
 
 require_tools mutter Xwayland dbus-daemon python3 setpriv xdotool xprop xwininfo xdpyinfo import convert
+load_controls
 make_work_dir
 stop_on_exit -KILL app_pid
 on_exit stop_mutter
@@ -54,7 +55,7 @@ panel_brightness() {
     +repage miff:- | convert miff:- -colorspace Gray -format '%[fx:int(100*mean)]' info:
 }
 open=$(panel_brightness)
-xdotool mousemove --window "$window" "$(scaled 976 "$k")" "$(scaled 284 "$k")" click 1
+xdotool mousemove --window "$window" "$(scaled "${control_x[cmdOrbit]}" "$k")" "$(scaled "${control_y[cmdOrbit]}" "$k")" click 1
 panel_closed() { [ "$(panel_brightness)" -lt $((open / 2)) ]; }
 poll_until 10 panel_closed || fail "a click on INIZIO did not close the panel (brightness $open, then $(panel_brightness))"
 echo "scale 2 on 1920x1080: INIZIO reached, the panel closed"

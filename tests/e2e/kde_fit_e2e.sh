@@ -13,6 +13,7 @@ program=$1
 fake_input=$2
 
 require_tools kwin_wayland Xwayland dbus-daemon gdbus xprop convert
+load_controls
 make_work_dir
 stop_on_exit -KILL app_pid
 stop_on_exit input_pid kwin_pid kde_bus_pid
@@ -34,7 +35,7 @@ shown() { info=$(window_info) && [ "$(field active)" = true ]; }
 scaled() { awk -v n="$1" -v k="$2" 'BEGIN { printf "%d", n * k + 0.5 }'; }
 # The mean brightness (0 to 100) of the panel's empty column, right of its fields.
 panel_brightness() {
-  kwin_screenshot "$work" "$work/panel.png" $((cx + $(scaled 988 "$k"))) $((cy + $(scaled 40 "$k"))) \
+  kwin_screenshot "$work/panel.png" $((cx + $(scaled 988 "$k"))) $((cy + $(scaled 40 "$k"))) \
     "$(scaled 10 "$k")" "$(scaled 180 "$k")" || return 1
   convert "$work/panel.png" -colorspace Gray -format '%[fx:int(100*mean)]' info:
 }
@@ -64,7 +65,7 @@ for entry in "1000 700 1" "1366 768 1.5"; do
   [ "$ch" = "$(scaled 700 "$k")" ] || fail "the window is $cw x $ch, not 10 by 7"
 
   open=$(panel_brightness) || fail "no screenshot from KWin"
-  echo "move $((cx + $(scaled 976 "$k"))) $((cy + $(scaled 284 "$k"))) click" >&7
+  echo "move $((cx + $(scaled "${control_x[cmdOrbit]}" "$k"))) $((cy + $(scaled "${control_y[cmdOrbit]}" "$k"))) click" >&7
   panel_closed() { [ "$(panel_brightness)" -lt $((open / 2)) ]; }
   poll_until 10 panel_closed || fail "a click on INIZIO did not close the panel (brightness $open, then $(panel_brightness))"
   echo "${screen_width}x$screen_height at $scale: INIZIO reached, the panel closed"

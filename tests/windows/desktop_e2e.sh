@@ -11,7 +11,7 @@
 #     as fits up to the desktop's scale and in proportion, and a click on "INIZIO" reaches it.
 # Every wait polls for what it expects, with a deadline.
 # Usage: desktop_e2e.sh ZIP   (needs Xvfb, wine, unzip, xdotool, ImageMagick, xwininfo; window_place.exe
-#        built beside the zip by scripts/build-windows.sh)
+#        built beside the zip by scripts/build-windows.sh; ATTRAZIONE_CONTROLS, a build's controls.sh)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 source "$here/scripts/lib/e2e.sh"
@@ -22,6 +22,7 @@ window_place=$(dirname "$zip")/window_place.exe
 [ -f "$window_place" ] || { echo "no $window_place: build with scripts/build-windows.sh" >&2; exit 1; }
 
 require_tools Xvfb wine wineserver winepath unzip xdotool import convert compare xwininfo
+load_controls
 make_work_dir
 stop_on_exit app_pid xvfb_pid
 on_failure stop_wine
@@ -52,6 +53,8 @@ unpack() {
 }
 
 # --- 1 and 2: the folders
+# "Quanti asteroidi"'s field, whose context menu is looked at.
+field_x=${control_x[Text1]} field_y=${control_y[Text1]}
 # look FOLDER_PROGRAM NAME: starts the program, shoots its panel (NAME-panel.png) and the context menu
 # of "Quanti asteroidi"'s field (NAME-menu.png), and closes it.
 look() {
@@ -68,11 +71,11 @@ look() {
   poll_until 20 panel_drawn || fail "$name: no panel"
   # The field's menu opens at the pointer, right of and below it.
   menu_shown() {
-    import -window root -crop "260x240+$((left + 924))+$((top + 33))" +repage "$work/$name-menu.png" 2>/dev/null || return 1
+    import -window root -crop "260x240+$((left + field_x))+$((top + field_y))" +repage "$work/$name-menu.png" 2>/dev/null || return 1
     [ "$(compare -metric AE "$work/$name-menu.png" "$work/$name-before.png" null: 2>&1 || true)" != 0 ]
   }
-  xdotool mousemove --window "$window" 924 33
-  import -window root -crop "260x240+$((left + 924))+$((top + 33))" +repage "$work/$name-before.png"
+  xdotool mousemove --window "$window" "$field_x" "$field_y"
+  import -window root -crop "260x240+$((left + field_x))+$((top + field_y))" +repage "$work/$name-before.png"
   xdotool click 3
   poll_until 10 menu_shown || fail "$name: no context menu"
   # Fully drawn: two shots in a row agree.
@@ -170,7 +173,8 @@ for entry in "120 1920x1080" "120 1366x768" "144 1366x768" "144 1920x1080" "192 
   window=$desk
   desk_x=$(window_geometry 'Absolute upper-left X') desk_y=$(window_geometry 'Absolute upper-left Y')
   open=$(panel_brightness)
-  xdotool mousemove --window "$desk" $((client_left + $(scaled 976 "$k"))) $((client_top + $(scaled 284 "$k")))
+  xdotool mousemove --window "$desk" $((client_left + $(scaled "${control_x[cmdOrbit]}" "$k"))) \
+    $((client_top + $(scaled "${control_y[cmdOrbit]}" "$k")))
   xdotool click 1
   panel_closed() { [ "$(panel_brightness)" -lt $((open / 2)) ]; }
   poll_until 10 panel_closed || fail "a click on INIZIO did not close the panel (brightness $open, then $(panel_brightness))"
