@@ -43,6 +43,9 @@ wine() { env LC_ALL=en_US.UTF-8 wine "$@"; }
 start_wine_prefix "$work/wine" 2>/dev/null || fail "no wine prefix"
 trap 'stop_wine; e2e_cleanup' EXIT
 drive_c=$WINEPREFIX/drive_c
+# The prefix's first program that uses the display starts wine's desktop process, which can take long
+# on a loaded machine: here, rather than within the first window's deadline.
+timeout 120 env LC_ALL=en_US.UTF-8 wine "$window_place" "no such window" >/dev/null 2>&1 || true
 echo "display $DISPLAY, wine prefix $WINEPREFIX, code page $(wine reg query 'HKLM\System\CurrentControlSet\Control\Nls\CodePage' /v ACP 2>/dev/null | tr -d '\r' | awk '/ACP/ { print $3 }')"
 
 # unpack FOLDER: the zip's folder, unpacked into FOLDER under C:\; prints its program's Unix path.
