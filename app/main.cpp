@@ -30,6 +30,5 @@ int main(int argc, char** argv)
     KeyInput keys;  // from here on hears the arrows: the X server on X11, GetAsyncKeyState on Windows
     MainWindow window(clock, keys);
     new CloseOnSignal(window);  // owned by the window
-    window.on_load();
-    return 0;
+    return window.run();
 }
