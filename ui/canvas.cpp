@@ -204,11 +204,8 @@ void Canvas::refresh()
     }
 }
 
-void Canvas::describe(int32_t now, int zoomStep)
+bool Canvas::describe(int32_t now, int zoomStep)
 {
-    if (m_describedAt.has_value() && !platform::is_due(now, *m_describedAt, DESCRIBE_MS)) {
-        return;
-    }
     Described seen{0, 0, zoomStep};
     for (int s = 1; s <= STAR_SHAPES; ++s) {
         seen.stars += m_shapes.star[s].visible ? 1 : 0;
@@ -217,11 +214,15 @@ void Canvas::describe(int32_t now, int zoomStep)
         seen.asteroids += m_shapes.asteroid[a].visible ? 1 : 0;
     }
     if (m_describedAt.has_value() && seen == m_described) {
-        return;
+        return true;
+    }
+    if (m_describedAt.has_value() && !platform::is_due(now, *m_describedAt, DESCRIBE_MS)) {
+        return false;
     }
     m_described = seen;
     m_describedAt = now;
     setAccessibleDescription(picture_description(seen.stars, seen.asteroids, seen.zoomStep));
+    return true;
 }
 
 QString picture_description(int stars, int asteroids, int zoomStep)

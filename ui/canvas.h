@@ -33,10 +33,11 @@ class Canvas final : public QWidget {
     /// Keeps the accessible description on what is in play: the stars shown, the asteroids still
     /// visible and the zoom step. Rewritten only when it changed and at least DESCRIBE_MS have passed
     /// since it last was, so that a screen reader hears of it at most about once a second while
-    /// asteroids are captured at forty frames a second. Cheap enough for every tick of a timer; the
-    /// first call always writes it.
+    /// asteroids are captured at forty frames a second. Cheap enough for every frame and tick; the
+    /// first call always writes it. Returns whether the description now says what is in play (false
+    /// while a change waits for its second).
     /// `now`: the millisecond tick count; `zoomStep`: "Zoom +" clicks less "Zoom -" clicks.
-    void describe(int32_t now, int zoomStep);
+    bool describe(int32_t now, int zoomStep);
     static constexpr int32_t DESCRIBE_MS = 1000;
 
   protected:
