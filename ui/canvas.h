@@ -19,13 +19,12 @@ class Canvas final : public QWidget {
     Canvas(const ShapePools& shapes, const LogicalScale& scale, QWidget* parent);
     ~Canvas() override;
 
-    /// Schedules one repaint of what changed since the last call: the old and new places of the bodies
-    /// that moved, appeared or vanished; or everything when the border, the scale or the size changed, or
-    /// when more than FULL_REPAINT_BODIES bodies did, for which one full repaint is cheaper than many
-    /// small ones. Call it after each frame, pan, zoom or start, not per shape. Allocates nothing of
-    /// its own.
+    /// Schedules one repaint of what changed since the last call: the tiles under the old and new places
+    /// of the bodies that moved, appeared or vanished; or everything when the border, the scale or the
+    /// size changed, or where one full repaint costs less than those tiles (their pixels, and a price for
+    /// each rectangle they make). Call it after each frame, pan, zoom or start, not per shape.
+    /// Allocates nothing of its own.
     void refresh();
-    static constexpr int FULL_REPAINT_BODIES = 48;
 
     /// How many times the static layer (field, border, stars) has been rendered.
     int static_renders() const { return m_scene.renders(); }
