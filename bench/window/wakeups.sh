@@ -2,7 +2,7 @@
 # How often the real program wakes when nothing moves, on X11 under an Xvfb of its own: the context
 # switches of all its threads (/proc/PID/task/*/status) over SECONDS_PER_RUN seconds, per second, before
 # a start, while an arrow is held (before a start too), after a start with no asteroid, and after the
-# 360 x 35 start once no asteroid is left on the screen. Prints the figures; nothing is judged.
+# 360 x 35 start once no asteroid is left on the screen (or a minute on, where some still orbit). Prints the figures; nothing is judged.
 # Usage: bench/window/wakeups.sh [BUILD_DIR]   (default build/release; builds the program)
 #   SECONDS_PER_RUN (default 10); PROGRAM=PATH measures another build's program (an older commit's)
 set -euo pipefail
@@ -23,14 +23,21 @@ make_work_dir
 stop_on_exit app_pid xvfb_pid
 start_xvfb "$work" 1280x1024
 
-switches() { cat "/proc/$app_pid"/task/*/status 2>/dev/null | awk '/ctxt_switches/ { n += $2 } END { print n + 0 }'; }
-# wakeups WHAT: context switches per second over the span.
+# switches FILE: each thread's id and its context switches (voluntary and not), one thread a line.
+switches() {
+  local task
+  for task in /proc/"$app_pid"/task/*; do
+    awk -v tid="${task##*/}" '/ctxt_switches/ { n += $2 } END { print tid, n + 0 }' "$task/status" 2>/dev/null || true
+  done >"$1"
+}
+# wakeups WHAT: context switches per second over the span, thread by thread: a thread that ends (Qt's
+# pooled ones do after a while) takes its count with it, one that starts counts from 0.
 wakeups() {
-  local before after
-  before=$(switches)
+  switches "$work/before"
   sleep "$seconds"  # the span measured
-  after=$(switches)
-  awk -v n=$((after - before)) -v s="$seconds" -v what="$1" 'BEGIN { printf "%-44s %6.1f wakeups/s\n", what, n / s }'
+  switches "$work/after"
+  awk -v s="$seconds" -v what="$1" 'NR == FNR { was[$1] = $2; next } { n += $2 - was[$1] }
+    END { printf "%-44s %6.1f wakeups/s\n", what, n / s }' "$work/before" "$work/after"
 }
 launch() {
   "$program" >"$work/app.log" 2>&1 &
@@ -65,6 +72,10 @@ for _ in $(seq 600); do
   [ "$(on_screen '#C0C0C0')" -eq 0 ] && break
   sleep 0.1
 done
-[ "$(on_screen '#C0C0C0')" -eq 0 ] || echo "(asteroids still on the screen after 60 s)"
-wakeups "360 x 35 started, no asteroid left on screen"
+left=$(on_screen '#C0C0C0')
+if [ "$left" -eq 0 ]; then
+  wakeups "360 x 35 started, no asteroid left on screen"
+else
+  wakeups "360 x 35, a minute on ($left asteroid pixels left)"
+fi
 stop_program
