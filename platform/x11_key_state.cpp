@@ -4,6 +4,8 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace platform {
@@ -110,12 +112,10 @@ class X11KeyState final : public WholeKeyboard {
 
     bool is_arrow(int keyCode) const
     {
-        for (const int virtualKey : {VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN}) {
-            if (XKeysymToKeycode(m_display, keysym_for(virtualKey)) == keyCode) {
-                return true;
-            }
-        }
-        return false;
+        constexpr std::array<int, 4> arrows = {VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN};
+        return std::any_of(arrows.begin(), arrows.end(), [&](int virtualKey) {
+            return XKeysymToKeycode(m_display, keysym_for(virtualKey)) == keyCode;
+        });
     }
 
     static KeySym keysym_for(int virtualKey)

@@ -82,8 +82,12 @@ TEST_P(RepaintChoice, TilesUnlessOneFullRepaintIsCheaper)
         ShapeRecord& disc = shapes.asteroid[a];
         disc.visible = true;
         disc.width = disc.height = c.diameter;
-        disc.left = c.spread.left() + static_cast<float>((a - 1) % columns) * c.spread.width() / columns;
-        disc.top = c.spread.top() + static_cast<float>((a - 1) / columns) * c.spread.height() / rows;
+        const int column = (a - 1) % columns;
+        const int row = (a - 1) / columns;
+        const int x = c.spread.left() + column * c.spread.width() / columns;  // whole pixels
+        const int y = c.spread.top() + row * c.spread.height() / rows;
+        disc.left = static_cast<float>(x);
+        disc.top = static_cast<float>(y);
     }
     canvas.refresh();
     // Every update waiting is painted as it is taken in: what the next paint covers is the next refresh's.
