@@ -286,7 +286,8 @@ void MainWindow::run_due_frame()
     if (m_world.simulating) {
         run_frame(m_world, m_shapes, RespawnRule{m_check1->isChecked(), m_minSpeed, &m_random});
         m_canvas->refresh();
-        describe_picture();
+        // At the tick the frame began with: the clock is read once a frame, before the passes.
+        describe_picture(m_world.lastTick);
     }
     emit frameBegan();
 }
@@ -480,10 +481,10 @@ void MainWindow::keep_ticking()
     }
 }
 
-void MainWindow::describe_picture()
+void MainWindow::describe_picture(std::optional<int32_t> now)
 {
     // A change held back by the description's second is told by a later tick.
-    if (!m_canvas->describe(m_clock.tick_count(), -m_zoomLevel)) {
+    if (!m_canvas->describe(now.value_or(m_clock.tick_count()), -m_zoomLevel)) {
         keep_ticking();
     }
 }

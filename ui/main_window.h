@@ -13,6 +13,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 class AlertLabel;
 class Announcer;
 class Canvas;
@@ -90,7 +92,8 @@ class MainWindow final : public QWidget {
     /// Runs the pan tick, if it is not running, for what waits on it: a line held back, a description.
     void keep_ticking();
     /// The picture's accessible description brought up to date, or a tick to do it once it may.
-    void describe_picture();
+    /// `now`: the tick count, if it was just read.
+    void describe_picture(std::optional<int32_t> now = std::nullopt);
     /// Says `line` through the announcer, with a tick to say it later if it is held back.
     void announce(const QString& line);
 
