@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+class QKeyEvent;
+
 #include <memory>
 
 /// The arrow-key state the panning timer asks for: per virtual-key code, "held now or pressed since the
@@ -23,7 +25,7 @@ class KeyInput final : public QObject, public platform::KeyState {
 
     int16_t query(int virtualKey) override;
     bool reads_whole_keyboard() const { return m_keyboard != nullptr; }
-    /// Whether arrowPressed() tells of every arrow that goes down, so nobody need ask before one does:
+    /// Whether arrow_pressed() tells of every arrow that goes down, so nobody need ask before one does:
     /// on X11 with XInput 2 and where only our own key events count; not on Windows, whose key state
     /// can only be asked for, nor on an X server without XInput 2, whose keymap is polled.
     bool tells_of_presses() const { return m_tellsOfPresses; }
@@ -33,7 +35,7 @@ class KeyInput final : public QObject, public platform::KeyState {
 
   signals:
     /// An arrow key went down (on X11, in any window).
-    void arrowPressed();
+    void arrow_pressed();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -43,3 +45,7 @@ class KeyInput final : public QObject, public platform::KeyState {
     std::unique_ptr<platform::WholeKeyboard> m_keyboard;  ///< X11's or Windows' whole keyboard, or null
     bool m_tellsOfPresses = false;
 };
+
+/// For a focused button or check box: ignores an arrow key, which goes on to the window (and pans)
+/// instead of moving the focus as Qt's buttons do. True when the event was an arrow key.
+bool pass_on_arrow_key(QKeyEvent* event);

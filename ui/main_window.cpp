@@ -3,6 +3,7 @@
 #include "sim/simulation.h"
 #include "sim/view.h"
 #include "ui/accessibility.h"
+#include "ui/alert_label.h"
 #include "ui/announcer.h"
 #include "ui/canvas.h"
 #include "ui/fixed_size_keeper.h"
@@ -93,7 +94,7 @@ MainWindow::MainWindow(platform::Clock& clock, platform::KeyState& keys, QWidget
     auto* input = dynamic_cast<KeyInput*>(&keys);
     m_pollKeys = input == nullptr || !input->tells_of_presses();
     if (input != nullptr) {
-        connect(input, &KeyInput::arrowPressed, this, &MainWindow::on_arrow_pressed);
+        connect(input, &KeyInput::arrow_pressed, this, &MainWindow::on_arrow_pressed);
     }
     if (m_pollKeys) {
         m_tastiera->start();
@@ -289,7 +290,7 @@ void MainWindow::run_due_frame()
         // At the tick the frame began with: the clock is read once a frame, before the passes.
         describe_picture(m_world.lastTick);
     }
-    emit frameBegan();
+    emit frame_began();
 }
 
 void MainWindow::arm_frame_timer()
@@ -329,13 +330,7 @@ void MainWindow::on_cmdOrbit_clicked()
         return;
     }
     const auto& options = std::get<Options>(checked);
-    clear_option_error();
-    // The focus moves before the panel goes, so no control on its way out receives it.
-    m_opz->show();
-    m_opz->setFocus(Qt::OtherFocusReason);
-    m_command3->hide();
-    m_cmdOrbit->hide();
-    m_frame1->hide();
+    close_panel();
     m_minSpeed = options.minSpeed;
     start_scenario(m_world, m_shapes, options, m_clock.tick_count(), m_random);
     m_canvas->refresh();
@@ -350,12 +345,12 @@ void MainWindow::show_option_error(const OptionError& error)
     QLineEdit* field = text_field(*m_frame1, error.field);
     clear_option_error();
     // Beside the panel, level with the field; never a modal box, which would stop the frame loop.
-    constexpr int width = 240;
+    constexpr int WIDTH = 240;
     const QString message = QString::fromStdString(error.message);
     m_optionError->setText(message);
-    const int height = m_optionError->heightForWidth(width);
+    const int height = m_optionError->heightForWidth(WIDTH);
     const QPoint fieldTop = field->mapTo(this, QPoint(0, 0));
-    m_optionError->setGeometry(m_frame1->x() - 8 - width, fieldTop.y(), width, height);
+    m_optionError->setGeometry(m_frame1->x() - 8 - WIDTH, fieldTop.y(), WIDTH, height);
     // Named before it takes the focus, so that a screen reader reads the message with the field, first
     // and once: through the field's label, not its description, which comes after the value.
     m_errorField = field;
@@ -385,7 +380,8 @@ QString MainWindow::resting_description(const QLineEdit* field) const
     return {};
 }
 
-// In both, the control that keeps the focus is shown and focused before the other goes.
+// Opening and closing, the control that keeps the focus is shown and focused before the others go, so
+// no control on its way out receives it.
 void MainWindow::on_opz_clicked()
 {
     m_command3->show();
@@ -397,6 +393,11 @@ void MainWindow::on_opz_clicked()
 
 void MainWindow::on_Command3_clicked()
 {
+    close_panel();
+}
+
+void MainWindow::close_panel()
+{
     clear_option_error();
     m_opz->show();
     m_opz->setFocus(Qt::OtherFocusReason);
@@ -407,41 +408,41 @@ void MainWindow::on_Command3_clicked()
 
 void MainWindow::on_Command1_clicked()
 {
-    if (m_zoomLevel >= MAX_ZOOM_STEPS) {
+    if (m_zoomStep <= -MAX_ZOOM_STEPS) {
         return;
     }
     zoom(m_world, m_shapes, m_scale, Zoom::Out);
-    ++m_zoomLevel;
+    --m_zoomStep;
     update_zoom_buttons();
     m_canvas->refresh();
     describe_picture();
-    announce(zoom_line(-m_zoomLevel, m_zoomLevel >= MAX_ZOOM_STEPS));
+    announce(zoom_line(m_zoomStep, m_zoomStep <= -MAX_ZOOM_STEPS));
 }
 
 void MainWindow::on_Command2_clicked()
 {
-    if (m_zoomLevel <= -MAX_ZOOM_STEPS) {
+    if (m_zoomStep >= MAX_ZOOM_STEPS) {
         return;
     }
     zoom(m_world, m_shapes, m_scale, Zoom::In);
-    --m_zoomLevel;
+    ++m_zoomStep;
     update_zoom_buttons();
     m_canvas->refresh();
     describe_picture();
-    announce(zoom_line(-m_zoomLevel, m_zoomLevel <= -MAX_ZOOM_STEPS));
+    announce(zoom_line(m_zoomStep, m_zoomStep >= MAX_ZOOM_STEPS));
 }
 
 void MainWindow::update_zoom_buttons()
 {
     // Unavailable rather than disabled: a disabled button would hand the focus to its partner, and the
     // next Space would zoom back the other way.
-    m_command1->set_available(m_zoomLevel < MAX_ZOOM_STEPS);
-    m_command2->set_available(m_zoomLevel > -MAX_ZOOM_STEPS);
+    m_command1->set_available(m_zoomStep > -MAX_ZOOM_STEPS);
+    m_command2->set_available(m_zoomStep < MAX_ZOOM_STEPS);
 }
 
 void MainWindow::on_tastiera_timeout()
 {
-    const bool described = m_canvas->describe(m_clock.tick_count(), -m_zoomLevel);
+    const bool described = m_canvas->describe(m_clock.tick_count(), m_zoomStep);
     PanKeys keys;
     keys.right = m_keys.query(platform::VK_RIGHT) != 0;
     keys.left = m_keys.query(platform::VK_LEFT) != 0;
@@ -484,7 +485,7 @@ void MainWindow::keep_ticking()
 void MainWindow::describe_picture(std::optional<int32_t> now)
 {
     // A change held back by the description's second is told by a later tick.
-    if (!m_canvas->describe(now.value_or(m_clock.tick_count()), -m_zoomLevel)) {
+    if (!m_canvas->describe(now.value_or(m_clock.tick_count()), m_zoomStep)) {
         keep_ticking();
     }
 }
