@@ -54,6 +54,9 @@ TEST(TextToDouble, AcceptsPlainDecimalsWithEitherSeparator)
         {"3", 3},      {"  12 ", 12},  {"\t7\n", 7},       {"2.5", 2.5},      {"2,5", 2.5},
         {"-3", -3},    {"+4", 4},      {".5", 0.5},        {",25", 0.25},     {"5.", 5},
         {"1e3", 1000}, {"1,5E2", 150}, {"-2.5e-1", -0.25}, {"0003000", 3000}, {"-0", 0},
+        // Correctly rounded to the nearest double, as the compiler reads the same literal.
+        {"0.1", 0.1}, {"2,675", 2.675}, {"123456789012345678901", 123456789012345678901.0},
+        {"1.7976931348623157e308", 1.7976931348623157e308}, {"4.9e-324", 4.9e-324},
     };
     for (const Case& c : cases) {
         const std::optional<double> got = text_to_double(c.text);
