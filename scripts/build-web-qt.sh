@@ -9,8 +9,8 @@
 # Jobs: ATTRAZIONE_JOBS, else the number of processors.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-# shellcheck source=scripts/lib/qt-source.sh
-. "$here/scripts/lib/qt-source.sh"
+# shellcheck source=scripts/lib/cache.sh
+. "$here/scripts/lib/cache.sh"
 cache=$(qt_cache_dir)
 jobs=${ATTRAZIONE_JOBS:-$(nproc)}
 
@@ -86,6 +86,8 @@ if ! cmake --build . --parallel "$jobs" >"$work/build.log" 2>&1; then
 fi
 cmake --install . >/dev/null
 qt_install_licences "$work" "$prefix"
+# The fonts Qt embeds in every program for the browser.
+cat "$work/src/src/3rdparty/wasm/DEJAVU-LICENSE" "$work/src/src/3rdparty/wasm/VERA-LICENSE" >"$prefix/fonts-licences.txt"
 touch "$prefix/.complete"
 rm -rf "$work"
 echo "$prefix"

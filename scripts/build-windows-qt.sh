@@ -8,8 +8,8 @@
 # Jobs: ATTRAZIONE_JOBS, else the number of processors.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-# shellcheck source=scripts/lib/qt-source.sh
-. "$here/scripts/lib/qt-source.sh"
+# shellcheck source=scripts/lib/cache.sh
+. "$here/scripts/lib/cache.sh"
 cache=$(qt_cache_dir)
 jobs=${ATTRAZIONE_JOBS:-$(nproc)}
 toolchain=$here/packaging/windows/mingw-w64-x86_64.cmake

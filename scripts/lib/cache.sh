@@ -1,6 +1,6 @@
 # shellcheck shell=bash
-# Shared by the scripts that build Qt from Debian's own source package into the cache outside the
-# checkout (scripts/build-windows-qt.sh, scripts/build-web-qt.sh). Source it; it defines functions only.
+# Shared by the scripts that build Qt and GoogleTest from Debian's own source packages into the cache
+# outside the checkout (the Windows and the browser builds). Source it; it defines functions only.
 
 # The cache: ATTRAZIONE_CACHE, else ${XDG_CACHE_HOME:-~/.cache}/attrazione.
 qt_cache_dir() {
@@ -60,4 +60,27 @@ qt_fetch_source() {
 qt_install_licences() {
   cp "$1/src/LICENSES/LGPL-3.0-only.txt" "$1/src/LICENSES/GPL-3.0-only.txt" "$2/" 2>/dev/null || true
   cp "$1/src/debian/copyright" "$2/copyright"
+}
+
+# cached_gtest NAME KEYTEXT CMAKE_ARGS...: GoogleTest from /usr/src/googletest (Debian's googletest
+# package) built once with CMAKE_ARGS (the toolchain) into the cache; KEYTEXT names the compiler and
+# toolchain for the key. Prints the installed prefix.
+cached_gtest() {
+  local name=$1 keytext=$2
+  shift 2
+  local version key prefix work
+  version=$(dpkg-query -W -f='${Version}' googletest)
+  key=$({ echo "$version"; printf '%s\n' "$keytext"; } | sha256sum | cut -c1-12)
+  prefix=$(qt_cache_dir)/googletest-${version%%-*}-$name-$key
+  if [ ! -f "$prefix/.complete" ]; then
+    echo "GoogleTest ($name): building $version into $prefix" >&2
+    work=$(mktemp -d)
+    { cmake -S /usr/src/googletest -B "$work" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+            -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_GMOCK=OFF "$@" &&
+      cmake --build "$work" --parallel "${ATTRAZIONE_JOBS:-$(nproc)}" &&
+      cmake --install "$work"; } >"$work.log" 2>&1 || { cat "$work.log" >&2; return 1; }
+    rm -rf "$work" "$work.log"
+    touch "$prefix/.complete"
+  fi
+  echo "$prefix"
 }
