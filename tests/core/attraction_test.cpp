@@ -171,9 +171,14 @@ TEST(CalcolaAttrazione, AsteroidOnTheStarsCentreGetsNoPullAndStaysFinite)
 /// float-cast-overflow only check conversions to integers); the flag does, in every build.
 int overflow_or_nan_raised(const std::function<void()>& pass)
 {
+#if defined(FE_OVERFLOW) && defined(FE_INVALID)
+    constexpr int FLAGS = FE_OVERFLOW | FE_INVALID;
+#else
+    constexpr int FLAGS = 0;  // WebAssembly's C library names no flags, having none
+#endif
     std::feclearexcept(FE_ALL_EXCEPT);
     pass();
-    return std::fetestexcept(FE_OVERFLOW | FE_INVALID);
+    return std::fetestexcept(FLAGS);
 }
 
 /// Whether this machine keeps the floating-point flags at all: WebAssembly has none, so there every
