@@ -1,5 +1,6 @@
 #include "ui/accessibility.h"
 
+#include "platform/page_live_region.h"
 #include "ui/announcer.h"
 #include "ui/canvas.h"
 #include "ui/field_interface.h"
@@ -132,6 +133,7 @@ void AlertLabel::announce()
     raise();
     QAccessibleEvent event(this, QAccessible::Alert);
     QAccessible::updateAccessibility(&event);
+    platform::say_in_page(spoken_message(text()).toStdString(), platform::Urgency::Alert);
 }
 
 namespace {
