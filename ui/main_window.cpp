@@ -9,8 +9,8 @@
 #include "ui/push_button.h"
 #include "ui/wrapping_check_box.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -92,6 +92,7 @@ MainWindow::MainWindow(platform::Clock& clock, platform::KeyState& keys, QWidget
     m_frameDue = new QTimer(this);
     m_frameDue->setSingleShot(true);
     m_frameDue->setTimerType(Qt::PreciseTimer);
+    connect(m_frameDue, &QTimer::timeout, this, &MainWindow::on_frame_due);
 
     connect(m_cmdOrbit, &QPushButton::clicked, this, &MainWindow::on_cmdOrbit_clicked);
     connect(m_opz, &QPushButton::clicked, this, &MainWindow::on_opz_clicked);
@@ -247,13 +248,26 @@ void MainWindow::on_load()
     // One interval back, so the first check is due at once whatever the count: left at 0, a negative
     // count (uptime past 2^31 ms) would look 24 days early to the wrap-safe test.
     m_world.lastTick = static_cast<int32_t>(static_cast<uint32_t>(m_clock.tick_count()) - FRAME_MS);
-    while (m_world.running) {
-        if (platform::is_due(m_clock.tick_count(), m_world.lastTick, FRAME_MS)) {
-            run_due_frame();
-        }
-        dispatch_events();
+    m_frameDue->start(0);
+}
+
+int MainWindow::run()
+{
+    // Explicitly: a window closed while hidden (minimised from outside, say) is no "last window closed".
+    connect(this, &MainWindow::unloaded, qApp, &QCoreApplication::quit);
+    on_load();
+    return QApplication::exec();
+}
+
+void MainWindow::on_frame_due()
+{
+    if (!m_world.running) {
+        return;
     }
-    m_frameDue->stop();
+    if (platform::is_due(m_clock.tick_count(), m_world.lastTick, FRAME_MS)) {
+        run_due_frame();
+    }
+    arm_frame_timer();
 }
 
 void MainWindow::run_due_frame()
@@ -266,41 +280,26 @@ void MainWindow::run_due_frame()
     emit frameBegan();
 }
 
-void MainWindow::dispatch_events()
+void MainWindow::arm_frame_timer()
 {
-    const int32_t untilDue = FRAME_MS - platform::ticks_between(m_world.lastTick, m_clock.tick_count());
-    if (untilDue <= 0 && m_world.simulating) {
-        // Late: run what is pending and go straight on to the next frame.
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    } else {
-        // Sleep until an event arrives or the next frame is due, instead of polling the clock. Before
-        // the first start a due frame only records the tick, which nothing reads before the start sets
-        // it anew, so only events wake the loop then.
-        if (m_world.simulating) {
-            arm_frame_timer(untilDue);
-        }
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    // Outside exec() nothing else would carry out deleteLater().
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void MainWindow::arm_frame_timer(int32_t untilDue)
-{
-    // Armed again only for a new due time: re-arming at every wake (each pan tick, each paint) would
-    // take the timer out of the dispatcher and put it back for nothing.
-    const auto dueAt = static_cast<int32_t>(static_cast<uint32_t>(m_world.lastTick) + FRAME_MS);
-    if (m_frameDue->isActive() && dueAt == m_frameDueAt) {
+    // Before the first start a due frame only records the tick, which nothing reads before the start
+    // sets it anew: nothing to wake for then.
+    if (!m_world.running || !m_world.simulating) {
         return;
     }
-    m_frameDueAt = dueAt;
-    m_frameDue->start(untilDue);
+    // Late (a long frame): a zero timer, which lets the pending events run first and then goes
+    // straight on to the next frame, never two to catch up. The clock may also read a millisecond
+    // short of the timer's own: the check then comes again a little later.
+    const int32_t untilDue = FRAME_MS - platform::ticks_between(m_world.lastTick, m_clock.tick_count());
+    m_frameDue->start(std::clamp<int32_t>(untilDue, 0, FRAME_MS));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     m_world.running = false;
+    m_frameDue->stop();
     event->accept();
+    emit unloaded();
 }
 
 void MainWindow::on_cmdOrbit_clicked()
@@ -326,6 +325,7 @@ void MainWindow::on_cmdOrbit_clicked()
     m_minSpeed = options.minSpeed;
     start_scenario(m_world, m_shapes, options, m_clock.tick_count(), m_random);
     m_canvas->refresh();
+    arm_frame_timer();  // the start set lastTick: the first frame is 25 ms from now
     // After the focus has landed on OPZIONI, which a screen reader says first.
     m_announcer->say(start_line(m_world.starCount, m_world.asteroidCount), m_clock.tick_count());
 }

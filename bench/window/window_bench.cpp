@@ -266,7 +266,7 @@ int main(int argc, char** argv)
             }
         });
     });
-    window.on_load();
+    window.run();
 
     const double wall = std::chrono::duration<double>(wallAtEnd - wallAtStart).count();
     const double cpu = cpuAtEnd - cpuAtStart;

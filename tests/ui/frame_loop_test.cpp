@@ -1,12 +1,13 @@
-// The Load handler's loop: a frame only when 25 ms have passed since the last began, right across the
-// 32-bit wrap of the tick count; one frame after a late one, never a catch-up burst; waiting, not
-// spinning, between frames; closing ends it without another frame.
+// The frames: one only when 25 ms have passed since the last began, right across the 32-bit wrap of
+// the tick count; one frame after a late one, never a catch-up burst; waiting, not spinning, between
+// frames; closing ends them without another frame.
 #include "platform/clock.h"
 #include "ui/key_input.h"
 #include "ui/main_window.h"
 #include "window_driver.h"
 
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -22,30 +23,32 @@ TEST_P(FramePacing, FrameBeginsOnlyWhenDueAndRecordsTheTick)
     const int32_t start = GetParam();
     WindowDriver driver(start);
     auto tick_after = [start](int64_t ms) { return static_cast<int32_t>(static_cast<uint32_t>(start) + ms); };
+    auto stays_at = [&](int frames) {
+        driver.wait_real_ms();
+        driver.then([&driver, frames] { EXPECT_EQ(driver.frames(), frames); });
+    };
 
     // The first check after the window opens is due at once, whatever the count.
     driver.wait_until([&] { return driver.frames() == 1; });
     driver.then([&] { EXPECT_EQ(driver.window().world().lastTick, start); });
+    // The start records the tick too: the next frame is 25 ms after it.
+    driver.then([&] { driver.clock().advance(7); });
+    driver.then([&] { driver.click("cmdOrbit"); });
+    driver.then([&] { EXPECT_EQ(driver.window().world().lastTick, tick_after(7)); });
 
     driver.then([&] { driver.clock().advance(24); });
-    // Several wake-ups of the loop, none of them a frame.
-    for (int i = 0; i < 5; ++i) {
-        driver.then([&] { EXPECT_EQ(driver.frames(), 1) << "a frame 24 ms after the last"; });
-    }
+    stays_at(1);
     driver.then([&] { driver.clock().advance(1); });
-    driver.then([&] {
-        EXPECT_EQ(driver.frames(), 2);
-        EXPECT_EQ(driver.window().world().lastTick, tick_after(25));
-    });
+    driver.wait_until([&] { return driver.frames() == 2; });
+    driver.then([&] { EXPECT_EQ(driver.window().world().lastTick, tick_after(32)); });
 
-    // Late by 100 ms: one frame follows at once, not four to catch up.
+    // Late by 100 ms: one frame follows, not four to catch up.
     driver.then([&] { driver.clock().advance(100); });
-    for (int i = 0; i < 5; ++i) {
-        driver.then([&] { EXPECT_EQ(driver.frames(), 3); });
-    }
-    driver.then([&] { EXPECT_EQ(driver.window().world().lastTick, tick_after(125)); });
+    driver.wait_until([&] { return driver.frames() == 3; });
+    stays_at(3);
+    driver.then([&] { EXPECT_EQ(driver.window().world().lastTick, tick_after(132)); });
     driver.then([&] { driver.clock().advance(25); });
-    driver.then([&] { EXPECT_EQ(driver.frames(), 4); });
+    driver.wait_until([&] { return driver.frames() == 4; });
     driver.run();
 }
 
@@ -57,14 +60,18 @@ INSTANTIATE_TEST_SUITE_P(TickCounts, FramePacing,
 TEST(FrameLoop, ClosingEndsTheLoopWithoutAnotherFrame)
 {
     WindowDriver driver;
+    float startX = 0;
     driver.wait_until([&] { return driver.frames() == 1; });
+    driver.then([&] { driver.click("cmdOrbit"); });
     driver.then([&] {
+        startX = driver.window().world().astX[1];
         driver.clock().advance(FRAME_MS);  // a frame is due...
         driver.window().close();           // ...but the window goes first
     });
     driver.run();
 
     EXPECT_EQ(driver.frames(), 1);
+    EXPECT_EQ(driver.window().world().astX[1], startX);
     EXPECT_FALSE(driver.window().world().running);
     EXPECT_FALSE(driver.window().isVisible());
 }
@@ -109,16 +116,20 @@ TEST(FrameLoop, SleepsBetweenFramesInsteadOfPolling)
     int frames = 0;
     QObject::connect(&window, &MainWindow::frameBegan, [&] { ++frames; });
     QElapsedTimer elapsed;
+    QTimer::singleShot(0, &window, [&] {
+        window.findChild<QPushButton*>(QStringLiteral("cmdOrbit"))->click();
+        elapsed.start();
+    });
     QTimer::singleShot(300, &window, [&] { window.close(); });
-    elapsed.start();
-    window.on_load();
+    window.run();
 
     // A frame every 25 ms or later, each found by a few clock readings. A loop that polled would read
     // the clock hundreds of thousands of times in 300 ms.
     const auto bound = 5 * (elapsed.elapsed() / FRAME_MS + 1) + 50;
     EXPECT_LE(clock.reads, bound) << "after " << frames << " frames";
     EXPECT_GE(frames, 2);
-    EXPECT_LE(frames, elapsed.elapsed() / FRAME_MS + 1);
+    // The check at the window's opening, then at most one frame per 25 ms since the start.
+    EXPECT_LE(frames, elapsed.elapsed() / FRAME_MS + 1 + 1);
 }
 
 }  // namespace

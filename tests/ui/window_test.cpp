@@ -706,8 +706,9 @@ TEST(RejectedStart, BeforeAnyStartNothingStarts)
     driver.then([&] {
         driver.control<QLineEdit>("Text3")->setText(QStringLiteral("36"));
         driver.click("cmdOrbit");
+        driver.clock().advance(FRAME_MS);
     });
-    driver.next_frame();
+    driver.wait_real_ms();
     driver.then([&] {
         EXPECT_FALSE(driver.window().world().simulating);
         EXPECT_EQ(driver.window().world().starCount, 0);
