@@ -26,7 +26,7 @@ def chromium_binary():
 class Browser:
     """One headless Chromium and its first page. Use as a context manager."""
 
-    def __init__(self, width=1280, height=900, scale=1, deadline_s=30):
+    def __init__(self, width=1280, height=900, scale=1, extra=(), deadline_s=30):
         self.profile = tempfile.mkdtemp(prefix="attrazione-chromium-")
         self.scale = scale
         args = [
@@ -41,6 +41,7 @@ class Browser:
             "--remote-debugging-port=0",
             f"--window-size={width},{height}",
             f"--force-device-scale-factor={scale}",
+            *extra,
             "about:blank",
         ]
         # Chromium refuses to run as root with its sandbox; nobody else needs it off.
@@ -139,7 +140,10 @@ class Browser:
         """Polls until the expression is truthy; its value. Fails naming `what` at the deadline."""
         deadline = time.monotonic() + deadline_s
         while True:
-            value = self.evaluate(expression)
+            try:
+                value = self.evaluate(expression)
+            except RuntimeError:
+                value = None  # a page on its way in has no context to evaluate in yet
             if value:
                 return value
             if time.monotonic() > deadline:
@@ -183,5 +187,10 @@ class Browser:
                 details = params.get("exceptionDetails", {})
                 found.append(details.get("exception", {}).get("description") or details.get("text", ""))
             elif method == "Log.entryAdded" and params.get("entry", {}).get("level") in ("error", "warning"):
-                found.append(params["entry"].get("text", ""))
+                entry = params["entry"]
+                # Without a GPU the browser reads each WebGL frame back to composite it in software, and
+                # its GL layer says so: a note on the machine, not on the page.
+                if entry.get("level") == "warning" and "GL Driver Message (OpenGL, Performance" in entry.get("text", ""):
+                    continue
+                found.append(entry.get("text", ""))
         return found
