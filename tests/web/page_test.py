@@ -11,7 +11,7 @@ import sys
 import time
 from pathlib import Path
 
-from PIL import Image, ImageChops
+from PIL import ImageChops
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import devtools  # noqa: E402
