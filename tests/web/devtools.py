@@ -37,6 +37,8 @@ class Browser:
             "--disable-background-networking",
             "--disable-component-update",
             "--disable-sync",
+            # Containers often give /dev/shm only 64 MB, which a page this size outgrows.
+            "--disable-dev-shm-usage",
             f"--user-data-dir={self.profile}",
             "--remote-debugging-port=0",
             f"--window-size={width},{height}",
