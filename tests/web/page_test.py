@@ -2,7 +2,8 @@
 keyboard only. Checks that the page loads with the program focused and no console errors, that the
 panel is drawn, that a refused value shows its message, that INIZIO makes the picture move, that a zoom
 step halves the border and an arrow pans it, that the live regions hear the program's lines, that the
-page is drawn at the device's resolution, and that a browser without WebAssembly gets a message.
+page is drawn at the device's resolution, that it shows it is loading while the program downloads, and
+that a browser without WebAssembly gets a message.
 
 Usage: page_test.py FOLDER (the unpacked zip). Prints one line per check and the figures it measured.
 """
@@ -218,6 +219,21 @@ def sharpness(url):
         ok(f"sharp at device pixel ratio 2 (a {backing:g}-pixel canvas for {css:g} CSS pixels)")
 
 
+def while_loading(url):
+    with devtools.Browser(extra=browser_options()) as b:
+        b.call("Network.enable")
+        # 8 MB/s: the program takes about 1.5 s to come, long enough to see the page wait for it.
+        b.call("Network.emulateNetworkConditions", offline=False, latency=20, downloadThroughput=8e6,
+               uploadThroughput=8e6)
+        b.call("Page.navigate", url=url)
+        b.wait_for("document.readyState === 'complete' && !document.getElementById('status').hidden"
+                   " && !document.getElementById('loading').hidden"
+                   " && document.getElementById('message').textContent.startsWith('Caricamento')",
+                   "the loading indicator")
+        b.wait_for("document.getElementById('status').hidden", "the program after loading", 60)
+        ok("a loading indicator shows while the program downloads, and goes once it runs")
+
+
 def without_webassembly(url):
     with devtools.Browser(extra=browser_options()) as b:
         b.call("Page.enable")
@@ -240,6 +256,7 @@ def main():
     try:
         interaction(url)
         sharpness(url)
+        while_loading(url)
         without_webassembly(url)
     except AssertionError as failure:
         print(f"FAIL - {failure}", flush=True)
