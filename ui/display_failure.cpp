@@ -21,7 +21,6 @@ struct HeldMessage {
     QString text;
 };
 
-bool g_guarding = false;
 QtMessageHandler g_previous = nullptr;
 std::vector<HeldMessage> g_held;
 std::string g_line;
@@ -55,7 +54,7 @@ DisplayFailureGuard::DisplayFailureGuard(int argc, char** argv)
              (argument.empty() ? std::string() : "-platform \"" + argument + "\", ") +
              named("QT_QPA_PLATFORM") + ", " + named("DISPLAY") + ", " + named("WAYLAND_DISPLAY") + ")\n";
     g_held.clear();
-    g_guarding = true;
+    m_guarding = true;
     g_previous = qInstallMessageHandler(hold_message);
 }
 
@@ -66,10 +65,10 @@ DisplayFailureGuard::~DisplayFailureGuard()
 
 void DisplayFailureGuard::started()
 {
-    if (!g_guarding) {
+    if (!m_guarding) {
         return;
     }
-    g_guarding = false;
+    m_guarding = false;
     qInstallMessageHandler(g_previous);
     for (const HeldMessage& held : g_held) {
         const QMessageLogContext context(held.file.empty() ? nullptr : held.file.c_str(), held.line,

@@ -15,4 +15,7 @@ class DisplayFailureGuard {
 
     /// The application object is made: the handler Qt had comes back, and the held messages go to it.
     void started();
+
+  private:
+    bool m_guarding = false;
 };

@@ -7,6 +7,7 @@
 #include "ui/announcer.h"
 #include "ui/canvas.h"
 #include "ui/fixed_size_keeper.h"
+#include "ui/key_input.h"
 #include "ui/push_button.h"
 #include "ui/wrapping_check_box.h"
 
@@ -88,7 +89,16 @@ MainWindow::MainWindow(platform::Clock& clock, platform::KeyState& keys, QWidget
     m_tastiera->setObjectName(QStringLiteral("tastiera"));
     m_tastiera->setInterval(PAN_INTERVAL_MS);
     connect(m_tastiera, &QTimer::timeout, this, &MainWindow::on_tastiera_timeout);
-    m_tastiera->start();
+    // Where the key state tells of each arrow going down, the pan tick runs only while it has work;
+    // elsewhere (Windows, an X server without XInput 2) it must ask, so it runs all along.
+    auto* input = dynamic_cast<KeyInput*>(&keys);
+    m_pollKeys = input == nullptr || !input->tells_of_presses();
+    if (input != nullptr) {
+        connect(input, &KeyInput::arrowPressed, this, &MainWindow::on_arrow_pressed);
+    }
+    if (m_pollKeys) {
+        m_tastiera->start();
+    }
 
     m_frameDue = new QTimer(this);
     m_frameDue->setSingleShot(true);
@@ -246,7 +256,7 @@ void MainWindow::on_load()
     }
     hide_bodies(m_shapes);
     m_canvas->refresh();
-    m_canvas->describe(m_clock.tick_count(), m_zoomStep);
+    describe_picture();
 
     // One interval back, so the first check is due at once whatever the count: left at 0, a negative
     // count (uptime past 2^31 ms) would look 24 days early to the wrap-safe test.
@@ -279,6 +289,7 @@ void MainWindow::run_due_frame()
     if (m_world.simulating) {
         run_frame(m_world, m_shapes, RespawnRule{m_check1->isChecked(), m_minSpeed, &m_random});
         m_canvas->refresh();
+        describe_picture();
     }
     emit frameBegan();
 }
@@ -286,8 +297,10 @@ void MainWindow::run_due_frame()
 void MainWindow::arm_frame_timer()
 {
     // Before the first start a due frame only records the tick, which nothing reads before the start
-    // sets it anew: nothing to wake for then.
-    if (!m_world.running || !m_world.simulating) {
+    // sets it anew: nothing to wake for then. Nor with no asteroid, where both passes do nothing. (Once
+    // every asteroid is captured the frames go on: the hidden ones still move and pass on the bearing
+    // of their last pair, which the next scenario's first pair reads where its offset is exactly 0.)
+    if (!m_world.running || !m_world.simulating || m_world.asteroidCount == 0) {
         return;
     }
     // Late (a long frame): a zero timer, which lets the pending events run first and then goes
@@ -322,9 +335,10 @@ void MainWindow::on_cmdOrbit_clicked()
     m_minSpeed = options.minSpeed;
     start_scenario(m_world, m_shapes, options, m_clock.tick_count(), m_random);
     m_canvas->refresh();
+    describe_picture();
     arm_frame_timer();  // the start set lastTick: the first frame is 25 ms from now
     // After the focus has landed on OPZIONI, which a screen reader says first.
-    m_announcer->say(start_line(m_world.starCount, m_world.asteroidCount), m_clock.tick_count());
+    announce(start_line(m_world.starCount, m_world.asteroidCount));
 }
 
 void MainWindow::show_option_error(const OptionError& error)
@@ -402,7 +416,8 @@ void MainWindow::on_Command1_clicked()
     --m_zoomStep;
     update_zoom_buttons();
     m_canvas->refresh();
-    m_announcer->say(zoom_line(m_zoomStep, m_zoomStep <= -MAX_ZOOM_STEPS), m_clock.tick_count());
+    describe_picture();
+    announce(zoom_line(m_zoomStep, m_zoomStep <= -MAX_ZOOM_STEPS));
 }
 
 void MainWindow::on_Command2_clicked()
@@ -414,7 +429,8 @@ void MainWindow::on_Command2_clicked()
     ++m_zoomStep;
     update_zoom_buttons();
     m_canvas->refresh();
-    m_announcer->say(zoom_line(m_zoomStep, m_zoomStep >= MAX_ZOOM_STEPS), m_clock.tick_count());
+    describe_picture();
+    announce(zoom_line(m_zoomStep, m_zoomStep >= MAX_ZOOM_STEPS));
 }
 
 void MainWindow::update_zoom_buttons()
@@ -427,9 +443,7 @@ void MainWindow::update_zoom_buttons()
 
 void MainWindow::on_tastiera_timeout()
 {
-    // Here rather than in the frame: this timer runs anyway, before a start too, and the canvas
-    // rewrites its description at most once a second.
-    m_canvas->describe(m_clock.tick_count(), m_zoomStep);
+    const bool described = m_canvas->describe(m_clock.tick_count(), m_zoomStep);
     PanKeys keys;
     keys.right = m_keys.query(platform::VK_RIGHT) != 0;
     keys.left = m_keys.query(platform::VK_LEFT) != 0;
@@ -446,4 +460,41 @@ void MainWindow::on_tastiera_timeout()
     }
     m_panned = panning;
     m_announcer->tick(m_clock.tick_count());
+    // Asleep until an arrow goes down again, unless a line or the picture's description still waits.
+    if (!m_pollKeys && !panning && described && !m_announcer->holding_back()) {
+        m_tastiera->stop();
+    }
+}
+
+void MainWindow::on_arrow_pressed()
+{
+    if (m_tastiera->isActive()) {
+        return;
+    }
+    // The first tick at once, as the press is taken in; then every 50 ms while an arrow is held.
+    m_tastiera->start();
+    QMetaObject::invokeMethod(m_tastiera, "timeout", Qt::QueuedConnection);
+}
+
+void MainWindow::keep_ticking()
+{
+    if (!m_tastiera->isActive()) {
+        m_tastiera->start();
+    }
+}
+
+void MainWindow::describe_picture()
+{
+    // A change held back by the description's second is told by a later tick.
+    if (!m_canvas->describe(m_clock.tick_count(), m_zoomStep)) {
+        keep_ticking();
+    }
+}
+
+void MainWindow::announce(const QString& line)
+{
+    m_announcer->say(line, m_clock.tick_count());
+    if (m_announcer->holding_back()) {
+        keep_ticking();
+    }
 }

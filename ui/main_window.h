@@ -88,6 +88,14 @@ class MainWindow final : public QWidget {
     /// Hides the panel, its two buttons and any message, and shows and focuses "OPZIONI": after a start
     /// and after "Chiudi Opzioni".
     void close_panel();
+    /// An arrow went down: the pan tick runs, at once and then until nothing is left for it.
+    void on_arrow_pressed();
+    /// Runs the pan tick, if it is not running, for what waits on it: a line held back, a description.
+    void keep_ticking();
+    /// The picture's accessible description brought up to date, or a tick to do it once it may.
+    void describe_picture();
+    /// Says `line` through the announcer, with a tick to say it later if it is held back.
+    void announce(const QString& line);
 
     /// The frame timer's check: a frame if 25 ms have passed since the last began, then the next wake.
     void on_frame_due();
@@ -130,8 +138,10 @@ class MainWindow final : public QWidget {
     AlertLabel* m_optionError;          ///< the message beside the panel naming a refused option
     Announcer* m_announcer;             ///< says what the user's actions did, to a screen reader
     QLineEdit* m_errorField = nullptr;  ///< the field the standing message is about
-    QTimer* m_tastiera;                 ///< the 50 ms pan tick ("keyboard"), running from the start
+    QTimer* m_tastiera;                 ///< the 50 ms pan tick ("keyboard"), running only while needed
     QTimer* m_frameDue;                 ///< fires when the next frame is due
     bool m_centredWithFrame = false;
     bool m_panned = false;  ///< an arrow panned on the last tick of the panning timer
+    /// The key state cannot tell of presses (Windows, X11 without XInput 2): the pan tick asks all along.
+    bool m_pollKeys = true;
 };

@@ -50,7 +50,8 @@ TEST(SpokenLines, SayWhatChangedInWordsAVoiceReadsRight)
     }
 }
 
-/// The announcer's appearances while it lives: the name it had each time it was shown.
+/// The announcer's appearances while it lives: the name it had each time it was shown, and each name
+/// it was renamed to, which must come before the showing that carries it.
 class Shown {
   public:
     Shown()
@@ -69,17 +70,27 @@ class Shown {
     Shown& operator=(const Shown&) = delete;
 
     std::vector<std::string> lines;
+    std::vector<std::string> renames;
 
   private:
     static void handle(QAccessibleEvent* event)
     {
-        if (s_current == nullptr || event->type() != QAccessible::ObjectShow) {
+        if (s_current == nullptr ||
+            (event->type() != QAccessible::ObjectShow && event->type() != QAccessible::NameChanged)) {
             return;
         }
         QAccessibleInterface* iface = event->accessibleInterface();
         ASSERT_NE(iface, nullptr);
         EXPECT_EQ(iface->role(), QAccessible::Notification);
-        s_current->lines.push_back(iface->text(QAccessible::Name).toStdString());
+        const std::string name = iface->text(QAccessible::Name).toStdString();
+        if (event->type() == QAccessible::NameChanged) {
+            s_current->renames.push_back(name);
+            return;
+        }
+        // A client that keeps names would otherwise read this showing by an older one.
+        EXPECT_FALSE(s_current->renames.empty() || s_current->renames.back() != name)
+            << "shown as '" << name << "' without a rename to it first";
+        s_current->lines.push_back(name);
     }
 
     static inline Shown* s_current = nullptr;
@@ -116,6 +127,7 @@ TEST(Announcer, SaysAtOnceThenHoldsBackTheNewestLineUntilTheGapHasPassed)
     // Long after: at once again, the same line too, since it says something happened again.
     announcer.say(QStringLiteral("tre"), 9000);
     EXPECT_EQ(shown.lines, (Lines{"uno", "tre", "tre"}));
+    EXPECT_EQ(shown.renames, (Lines{"uno", "tre"})) << "renamed to the name it had";
     // Across the wrap of the tick count.
     announcer.say(QStringLiteral("quattro"), INT32_MAX - 100);
     announcer.say(QStringLiteral("cinque"), INT32_MIN + 100);

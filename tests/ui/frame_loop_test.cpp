@@ -2,17 +2,22 @@
 // the tick count; one frame after a late one, never a catch-up burst; waiting, not spinning, between
 // frames; closing ends them without another frame.
 #include "platform/clock.h"
+#include "ui/announcer.h"
+#include "ui/canvas.h"
 #include "ui/key_input.h"
 #include "ui/main_window.h"
 #include "window_driver.h"
 
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 
 namespace {
 
@@ -130,6 +135,67 @@ TEST(FrameLoop, SleepsBetweenFramesInsteadOfPolling)
     EXPECT_GE(frames, 2);
     // The check at the window's opening, then at most one frame per 25 ms since the start.
     EXPECT_LE(frames, elapsed.elapsed() / FRAME_MS + 1 + 1);
+}
+
+/// The window's timers that are running, by name: none while nothing can change what is shown.
+std::string running_timers(MainWindow& window)
+{
+    std::string names;
+    for (const QTimer* timer : window.findChildren<QTimer*>()) {
+        if (timer->isActive()) {
+            names += (timer->objectName().isEmpty() ? QStringLiteral("(unnamed)") : timer->objectName())
+                         .toStdString();
+            names += ' ';
+        }
+    }
+    return names;
+}
+
+// Key events tell of each arrow going down (the offscreen platform: the window's own), so before a start
+// nothing of ours wakes the program; an arrow wakes the pan tick at once, which sleeps again once the
+// arrow is up and its line said. With no asteroid the frames stop too; with some they go on.
+TEST(Asleep, NothingOfOursRunsUntilAnArrowOrAStartHasWork)
+{
+    WindowDriver driver;
+    auto expect_asleep = [&](const char* when) { EXPECT_EQ(running_timers(driver.window()), "") << when; };
+    driver.wait_until([&] { return driver.frames() == 1; });
+    driver.wait_real_ms();
+    driver.then([&] {
+        expect_asleep("before anything");
+        EXPECT_EQ(driver.frames(), 1);
+        QTest::keyPress(driver.window().windowHandle(), Qt::Key_Right);
+    });
+    // The first tick comes as the press is taken in, not a tick later.
+    driver.wait_until([&] { return driver.window().world().viewX == -PAN_STEP; });
+    driver.then([&] { QTest::keyRelease(driver.window().windowHandle(), Qt::Key_Right); });
+    driver.wait_until([&] { return running_timers(driver.window()).empty(); });
+    driver.then([&] {
+        EXPECT_EQ(driver.window().world().viewX, -PAN_STEP);
+        EXPECT_EQ(driver.control<Announcer>("announcer")->line(), QStringLiteral("Visuale 100 a destra"));
+        driver.control<QLineEdit>("Text1")->setText(QStringLiteral("0"));
+        driver.click("cmdOrbit");
+        EXPECT_TRUE(driver.window().world().simulating);
+    });
+    // The start's line waits for the gap after the pan's, the picture's new description for its second:
+    // the tick stays for them, and no longer.
+    driver.then([&] {
+        EXPECT_EQ(running_timers(driver.window()), "tastiera ");
+        driver.clock().advance(Canvas::DESCRIBE_MS);
+    });
+    driver.wait_until([&] { return running_timers(driver.window()).empty(); });
+    driver.then([&] { driver.clock().advance(5 * FRAME_MS); });
+    driver.wait_real_ms();
+    driver.then([&] {
+        expect_asleep("started with no asteroid");
+        EXPECT_EQ(driver.control<Announcer>("announcer")->line(), start_line(1, 0));
+        EXPECT_EQ(driver.frames(), 1) << "a frame with nothing to move";
+        driver.control<QLineEdit>("Text1")->setText(QStringLiteral("3"));
+        driver.click("cmdOrbit");
+    });
+    driver.next_frame();
+    driver.next_frame();
+    driver.then([&] { EXPECT_EQ(driver.frames(), 3); });
+    driver.run();
 }
 
 }  // namespace
