@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the program for the browser (scripts/build-web.sh: the first time also Qt for WebAssembly,
-# about 10 minutes) and serves the page on this machine only: http://127.0.0.1:PORT/ (PORT: the first
+# 10 to 20 minutes) and serves the page on this machine only: http://127.0.0.1:PORT/ (PORT: the first
 # argument, else 8080). Ctrl+C stops the server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
