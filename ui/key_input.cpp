@@ -24,7 +24,7 @@ KeyInput::KeyInput(QObject* parent) : QObject(parent)
         auto* news = new QSocketNotifier(m_keyboard->news_descriptor(), QSocketNotifier::Read, this);
         connect(news, &QSocketNotifier::activated, this, [this] {
             if (m_keyboard->take_arrow_presses()) {
-                emit arrowPressed();
+                emit arrow_pressed();
             }
         });
         m_tellsOfPresses = true;
@@ -84,7 +84,7 @@ bool KeyInput::eventFilter(QObject* watched, QEvent* event)
             }
             if (event->type() == QEvent::KeyPress) {
                 m_tracked.key_pressed(code, key->isAutoRepeat());
-                emit arrowPressed();
+                emit arrow_pressed();
             } else {
                 m_tracked.key_released(code, key->isAutoRepeat());
             }

@@ -25,7 +25,7 @@ class KeyInput final : public QObject, public platform::KeyState {
 
     int16_t query(int virtualKey) override;
     bool reads_whole_keyboard() const { return m_keyboard != nullptr; }
-    /// Whether arrowPressed() tells of every arrow that goes down, so nobody need ask before one does:
+    /// Whether arrow_pressed() tells of every arrow that goes down, so nobody need ask before one does:
     /// on X11 with XInput 2 and where only our own key events count; not on Windows, whose key state
     /// can only be asked for, nor on an X server without XInput 2, whose keymap is polled.
     bool tells_of_presses() const { return m_tellsOfPresses; }
@@ -35,7 +35,7 @@ class KeyInput final : public QObject, public platform::KeyState {
 
   signals:
     /// An arrow key went down (on X11, in any window).
-    void arrowPressed();
+    void arrow_pressed();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

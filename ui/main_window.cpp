@@ -94,7 +94,7 @@ MainWindow::MainWindow(platform::Clock& clock, platform::KeyState& keys, QWidget
     auto* input = dynamic_cast<KeyInput*>(&keys);
     m_pollKeys = input == nullptr || !input->tells_of_presses();
     if (input != nullptr) {
-        connect(input, &KeyInput::arrowPressed, this, &MainWindow::on_arrow_pressed);
+        connect(input, &KeyInput::arrow_pressed, this, &MainWindow::on_arrow_pressed);
     }
     if (m_pollKeys) {
         m_tastiera->start();
@@ -289,9 +289,10 @@ void MainWindow::run_due_frame()
     if (m_world.simulating) {
         run_frame(m_world, m_shapes, RespawnRule{m_check1->isChecked(), m_minSpeed, &m_random});
         m_canvas->refresh();
-        describe_picture();
+        // At the tick the frame began with: the clock is read once a frame, before the passes.
+        describe_picture(m_world.lastTick);
     }
-    emit frameBegan();
+    emit frame_began();
 }
 
 void MainWindow::arm_frame_timer()
@@ -346,12 +347,12 @@ void MainWindow::show_option_error(const OptionError& error)
     QLineEdit* field = text_field(*m_frame1, error.field);
     clear_option_error();
     // Beside the panel, level with the field; never a modal box, which would stop the frame loop.
-    constexpr int width = 240;
+    constexpr int WIDTH = 240;
     const QString message = QString::fromStdString(error.message);
     m_optionError->setText(message);
-    const int height = m_optionError->heightForWidth(width);
+    const int height = m_optionError->heightForWidth(WIDTH);
     const QPoint fieldTop = field->mapTo(this, QPoint(0, 0));
-    m_optionError->setGeometry(m_frame1->x() - 8 - width, fieldTop.y(), width, height);
+    m_optionError->setGeometry(m_frame1->x() - 8 - WIDTH, fieldTop.y(), WIDTH, height);
     // Named before it takes the focus, so that a screen reader reads the message with the field, first
     // and once: through the field's label, not its description, which comes after the value.
     m_errorField = field;
@@ -483,10 +484,10 @@ void MainWindow::keep_ticking()
     }
 }
 
-void MainWindow::describe_picture()
+void MainWindow::describe_picture(std::optional<int32_t> now)
 {
     // A change held back by the description's second is told by a later tick.
-    if (!m_canvas->describe(m_clock.tick_count(), m_zoomStep)) {
+    if (!m_canvas->describe(now.value_or(m_clock.tick_count()), m_zoomStep)) {
         keep_ticking();
     }
 }

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 class AlertLabel;
 class Announcer;
 class Canvas;
@@ -64,7 +66,7 @@ class MainWindow final : public QWidget {
 
   signals:
     /// A frame began and its tick was recorded (its passes ran if a scenario is going).
-    void frameBegan();
+    void frame_began();
     /// The window was closed: no frame runs after this; the event loop may end.
     void unloaded();
 
@@ -85,17 +87,18 @@ class MainWindow final : public QWidget {
     void on_Command1_clicked();  ///< "Zoom -": halves the picture
     void on_Command2_clicked();  ///< "Zoom +": doubles the picture
     void on_tastiera_timeout();  ///< the pan tick: the arrows held move the view
-    /// Hides the panel, its two buttons and any message, and shows and focuses "OPZIONI": after a start
-    /// and after "Chiudi Opzioni".
-    void close_panel();
     /// An arrow went down: the pan tick runs, at once and then until nothing is left for it.
     void on_arrow_pressed();
     /// Runs the pan tick, if it is not running, for what waits on it: a line held back, a description.
     void keep_ticking();
     /// The picture's accessible description brought up to date, or a tick to do it once it may.
-    void describe_picture();
+    /// `now`: the tick count, if it was just read.
+    void describe_picture(std::optional<int32_t> now = std::nullopt);
     /// Says `line` through the announcer, with a tick to say it later if it is held back.
     void announce(const QString& line);
+    /// Hides the panel, its two buttons and any message, and shows and focuses "OPZIONI": after a start
+    /// and after "Chiudi Opzioni".
+    void close_panel();
 
     /// The frame timer's check: a frame if 25 ms have passed since the last began, then the next wake.
     void on_frame_due();
