@@ -2,7 +2,7 @@
 // shows them as notifications, at most one every Announcer::GAP_MS.
 #include "ui/announcer.h"
 
-#include "accessibility_active.h"
+#include "accessible_events.h"
 #include "ui/accessibility.h"
 
 #include <QAccessible>
@@ -50,63 +50,35 @@ TEST(SpokenLines, SayWhatChangedInWordsAVoiceReadsRight)
     }
 }
 
-/// The announcer's appearances while it lives: the name it had each time it was shown, and each name
-/// it was renamed to, which must come before the showing that carries it.
-class Shown {
-  public:
-    Shown()
-    {
-        s_current = this;
-        m_previous = QAccessible::installUpdateHandler(&Shown::handle);
-        set_accessibility_active(true);
-    }
-    ~Shown()
-    {
-        set_accessibility_active(false);
-        QAccessible::installUpdateHandler(m_previous);
-        s_current = nullptr;
-    }
-    Shown(const Shown&) = delete;
-    Shown& operator=(const Shown&) = delete;
-
-    std::vector<std::string> lines;
+/// The announcer's renames in order, checking on the way that each showing came after a rename to the
+/// line it shows: a client that keeps names would otherwise read the showing by an older one.
+std::vector<std::string> renames_before_showings(const AccessibleEvents& heard)
+{
     std::vector<std::string> renames;
-
-  private:
-    static void handle(QAccessibleEvent* event)
-    {
-        if (s_current == nullptr ||
-            (event->type() != QAccessible::ObjectShow && event->type() != QAccessible::NameChanged)) {
-            return;
+    for (const AccessibleEvents::Event& event : heard.events) {
+        if (event.role != QAccessible::Notification) {
+            continue;
         }
-        QAccessibleInterface* iface = event->accessibleInterface();
-        ASSERT_NE(iface, nullptr);
-        EXPECT_EQ(iface->role(), QAccessible::Notification);
-        const std::string name = iface->text(QAccessible::Name).toStdString();
-        if (event->type() == QAccessible::NameChanged) {
-            s_current->renames.push_back(name);
-            return;
+        if (event.type == QAccessible::NameChanged) {
+            renames.push_back(event.name);
+        } else if (event.type == QAccessible::ObjectShow) {
+            EXPECT_FALSE(renames.empty() || renames.back() != event.name)
+                << "shown as '" << event.name << "' without a rename to it first";
         }
-        // A client that keeps names would otherwise read this showing by an older one.
-        EXPECT_FALSE(s_current->renames.empty() || s_current->renames.back() != name)
-            << "shown as '" << name << "' without a rename to it first";
-        s_current->lines.push_back(name);
     }
-
-    static inline Shown* s_current = nullptr;
-    QAccessible::UpdateHandler m_previous = nullptr;
-};
+    return renames;
+}
 
 TEST(Announcer, SaysAtOnceThenHoldsBackTheNewestLineUntilTheGapHasPassed)
 {
     QWidget window;
     window.show();
     Announcer announcer(&window);
-    Shown shown;
+    AccessibleEvents heard;
     using Lines = std::vector<std::string>;
 
     announcer.say(QStringLiteral("uno"), 1000);
-    EXPECT_EQ(shown.lines, Lines{"uno"});
+    EXPECT_EQ(heard.said(), Lines{"uno"});
     EXPECT_TRUE(announcer.isVisible());
     EXPECT_TRUE(announcer.size().isEmpty()) << "it must draw nothing";
     EXPECT_EQ(announcer.focusPolicy(), Qt::NoFocus);
@@ -116,24 +88,25 @@ TEST(Announcer, SaysAtOnceThenHoldsBackTheNewestLineUntilTheGapHasPassed)
     announcer.say(QStringLiteral("tre"), 1200);
     EXPECT_TRUE(announcer.holding_back());
     announcer.tick(1000 + Announcer::GAP_MS - 1);
-    EXPECT_EQ(shown.lines, Lines{"uno"});
+    EXPECT_EQ(heard.said(), Lines{"uno"});
     announcer.tick(1000 + Announcer::GAP_MS);
-    EXPECT_EQ(shown.lines, (Lines{"uno", "tre"}));
+    EXPECT_EQ(heard.said(), (Lines{"uno", "tre"}));
     EXPECT_EQ(announcer.line().toStdString(), "tre");
     EXPECT_FALSE(announcer.holding_back());
     announcer.tick(5000);
-    EXPECT_EQ(shown.lines.size(), 2U);
+    EXPECT_EQ(heard.said().size(), 2U);
 
     // Long after: at once again, the same line too, since it says something happened again.
     announcer.say(QStringLiteral("tre"), 9000);
-    EXPECT_EQ(shown.lines, (Lines{"uno", "tre", "tre"}));
-    EXPECT_EQ(shown.renames, (Lines{"uno", "tre"})) << "renamed to the name it had";
+    EXPECT_EQ(heard.said(), (Lines{"uno", "tre", "tre"}));
+    EXPECT_EQ(renames_before_showings(heard), (Lines{"uno", "tre"})) << "renamed to the name it had";
     // Across the wrap of the tick count.
     announcer.say(QStringLiteral("quattro"), INT32_MAX - 100);
     announcer.say(QStringLiteral("cinque"), INT32_MIN + 100);
-    EXPECT_EQ(shown.lines.back(), "quattro");
+    EXPECT_EQ(heard.said().back(), "quattro");
     announcer.tick(INT32_MIN + 400);
-    EXPECT_EQ(shown.lines.back(), "cinque");
+    EXPECT_EQ(heard.said().back(), "cinque");
+    renames_before_showings(heard);
 }
 
 }  // namespace
