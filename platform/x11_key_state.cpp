@@ -112,8 +112,8 @@ class X11KeyState final : public WholeKeyboard {
 
     bool is_arrow(int keyCode) const
     {
-        constexpr std::array<int, 4> arrows = {VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN};
-        return std::any_of(arrows.begin(), arrows.end(), [&](int virtualKey) {
+        constexpr std::array<int, 4> ARROWS = {VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN};
+        return std::any_of(ARROWS.begin(), ARROWS.end(), [&](int virtualKey) {
             return XKeysymToKeycode(m_display, keysym_for(virtualKey)) == keyCode;
         });
     }
