@@ -1,6 +1,7 @@
 #include "ui/announcer.h"
 
 #include "platform/clock.h"
+#include "platform/page_live_region.h"
 #include "ui/accessibility.h"
 
 #include <QAccessible>
@@ -49,6 +50,7 @@ void Announcer::appear(const QString& line, int32_t now)
     // Hidden and shown: the bridge tells "showing" each time, which is what the screen reader speaks.
     hide();
     show();
+    platform::say_in_page(line.toStdString(), platform::Urgency::News);
 }
 
 namespace {

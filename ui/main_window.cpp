@@ -248,7 +248,9 @@ void MainWindow::on_load()
     m_world.running = true;
     m_world.simulating = false;
     centre_on_screen();
-    show();
+    // Not show(), which is full screen where the platform says windows show so (in a web page): the
+    // window keeps its fixed size, its place and its title bar everywhere.
+    showNormal();
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
         new FixedSizeKeeper(*this);  // owned by the window
     }
