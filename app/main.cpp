@@ -3,6 +3,7 @@
 #include "ui/accessibility_startup.h"
 #include "ui/close_on_signal.h"
 #include "ui/default_font.h"
+#include "ui/display_failure.h"
 #include "ui/key_input.h"
 #include "ui/main_window.h"
 #include "ui/qt_translations.h"
@@ -16,7 +17,9 @@ int main(int argc, char** argv)
     platform::use_display_platform(argc, argv);
     keep_accessibility_bridge_on();
     choose_font_engine();
+    DisplayFailureGuard guard(argc, argv);
     QApplication app(argc, argv);
+    guard.started();
     declare_interface_language();
     install_qt_translations();
     apply_default_font();
@@ -34,6 +37,5 @@ int main(int argc, char** argv)
     MainWindow window(clock, keys);
     fit_window_to_screen(window);  // before it is shown
     new CloseOnSignal(window);     // owned by the window
-    window.on_load();
-    return 0;
+    return window.run();
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, only those missing. Safe to run again.
-# Usage: scripts/install-deps.sh [run|test|windows]
+# Usage: scripts/install-deps.sh [run|test|windows|web]
 set -euo pipefail
 
 # qt6-translations-l10n: Qt's own texts in Italian, loaded by the program and shipped for Windows;
@@ -29,6 +29,14 @@ fi
 if [ "${1:-run}" = windows ] || [ "${1:-run}" = test ]; then
   want+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev ninja-build perl xz-utils
          qt6-base-dev-tools googletest nsis zip unzip wine wine64 xvfb xauth xdotool imagemagick x11-utils)
+fi
+
+# The browser build (scripts/build-web.sh): emscripten, Qt's build from its Debian source (dpkg-source,
+# ninja, perl), the packers; its tests: headless Chromium driven from Python (the DevTools protocol over
+# a WebSocket, screenshots read with PIL), brotli for the sizes.
+if [ "${1:-run}" = web ] || [ "${1:-run}" = test ]; then
+  want+=(emscripten qt6-base-dev-tools dpkg-dev ninja-build perl xz-utils googletest zip unzip
+         chromium python3 python3-websocket python3-pil brotli)
 fi
 
 missing=()
