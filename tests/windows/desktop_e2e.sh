@@ -151,7 +151,8 @@ for entry in "120 1920x1080" "120 1366x768" "144 1366x768" "144 1920x1080" "192 
   wine reg add 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
   wine explorer "/desktop=$desktop,$size" "$program_path" >"$work/app.log" 2>&1 &
   app_pid=$!
-  poll_until 30 placed "$desktop" || fail "no window in the virtual desktop"
+  # A desktop of its own for each case, whose start, after the last one's end, can take a while.
+  poll_until 60 placed "$desktop" || fail "no window in the virtual desktop"
   echo "$dpi dpi in $size: client ${client_width}x$client_height at $client_left,$client_top, frame $frame_left,$frame_top to $frame_right,$frame_bottom"
   if ! { [ "$frame_left" -ge "$work_left" ] && [ "$frame_top" -ge "$work_top" ] &&
           [ "$frame_right" -le "$work_right" ] && [ "$frame_bottom" -le "$work_bottom" ]; }; then
