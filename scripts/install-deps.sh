@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, only those missing. Safe to run again.
-# Usage: scripts/install-deps.sh [run|test|windows]
+# Usage: scripts/install-deps.sh [run|test|windows|desktop]
+#   desktop: what a desktop as users install it adds around the program, with its recommended packages
+#   (apt-get's default), so that the end-to-end tests also meet it: Qt's GTK theme, the desktop portals,
+#   the input method GNOME recommends, and the fonts that become the default sans.
 set -euo pipefail
 
 want=(cmake make g++ pkg-config qt6-base-dev libgl-dev libx11-dev libxi-dev libwayland-dev fonts-dejavu-core)
@@ -20,12 +23,21 @@ if [ "${1:-run}" = test ]; then
   # The window heard through a real screen reader: Orca, speech-dispatcher (its generic module writes
   # each utterance to a file), and the Italian locale's sources for an Italian Orca.
   want+=(orca speech-dispatcher locales)
+  # The layout tests under other desktops' default sans fonts, each picked by a fontconfig file.
+  want+=(fontconfig fonts-noto-core fonts-cantarell)
 fi
 # Windows (scripts/build-windows.sh): the cross compiler, Qt's build from its Debian source (dpkg-source,
 # ninja, perl), GoogleTest's source, the packers, and wine to run the tests; test adds them too.
 if [ "${1:-run}" = windows ] || [ "${1:-run}" = test ]; then
   want+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev ninja-build perl xz-utils
          qt6-base-dev-tools googletest nsis zip unzip wine wine64 xvfb xauth xdotool imagemagick x11-utils)
+fi
+
+recommends=--no-install-recommends
+if [ "${1:-run}" = desktop ]; then
+  want=(gnome-shell kwin-wayland qt6-gtk-platformtheme qt6-qpa-plugins xdg-desktop-portal-gtk
+        xdg-desktop-portal-kde ibus fonts-noto-core fonts-cantarell)
+  recommends=--install-recommends
 fi
 
 missing=()
@@ -48,4 +60,4 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "Installing: ${missing[*]}"
 "${sudo[@]}" apt-get update -qq
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq "$recommends" "${missing[@]}"
