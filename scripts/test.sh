@@ -3,8 +3,9 @@
 # runs every test: the whole suite in the debug build (with a short soak), again under address and
 # undefined-behaviour sanitizers and again in the release build (RelWithDebInfo, -O2: what ships);
 # then clang-tidy and a short fuzz run; then the package made from that release build: validated,
-# checked by lintian, installed and started under Xvfb; then the package made again from a clone in another folder, which must be the same bytes; last,
-# the Windows build (scripts/build-windows.sh), its tests under wine and its end-to-end test.
+# checked by lintian, installed and started under Xvfb; then the package made again from a clone in
+# another folder, which must be the same bytes; last, the Windows build (scripts/build-windows.sh), its
+# tests under wine and its end-to-end test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
