@@ -70,7 +70,7 @@ DesktopChoice choose_desktop_services(const DesktopFacts& facts)
             choice.skipDesktopThemes = true;
         }
     } else if (facts.userTheme == "gtk3") {
-        choice.noGtkAccessibilityBridge = true;
+        choice.quietGtk = true;
     }
     // Qt reads the module's name up to a colon, in any case ("IBus", "ibus:options").
     std::string module = facts.inputMethod.substr(0, facts.inputMethod.find(':'));
@@ -107,8 +107,9 @@ DesktopChoice use_desktop_services(int argc, char** argv)
     if (choice.inputMethod != nullptr) {
         setenv("QT_IM_MODULE", choice.inputMethod, 1);
     }
-    if (choice.noGtkAccessibilityBridge) {
+    if (choice.quietGtk) {
         setenv("NO_AT_BRIDGE", "1", 0);
+        setenv("GDK_GL", "disable", 0);
     }
     return choice;
 #else

@@ -31,8 +31,10 @@ struct DesktopChoice {
     bool skipDesktopThemes = false;
     /// For QT_IM_MODULE; null leaves it as it is.
     const char* inputMethod = nullptr;
-    /// NO_AT_BRIDGE=1: GTK, loaded by Qt's GTK 3 theme, keeps its own accessibility bridge off.
-    bool noGtkAccessibilityBridge = false;
+    /// GTK, loaded by Qt's GTK 3 theme for its settings and dialogs and drawing none of the window,
+    /// keeps its own accessibility bridge off (NO_AT_BRIDGE=1) and leaves OpenGL alone (GDK_GL=disable,
+    /// which would otherwise bring Mesa in).
+    bool quietGtk = false;
 };
 
 /// What Qt takes from the desktop for these facts. Where Qt would load its GTK 3 theme (GNOME and the
@@ -40,7 +42,8 @@ struct DesktopChoice {
 /// with it (about 110 MB resident instead of 33), and GTK's own accessibility bridge asks the session
 /// bus for the accessibility bus and waits for the answer; the window looks the same under both (Qt
 /// 6.4 takes neither the palette nor dark mode from GTK, and the program sets its own font). The
-/// user's own theme always wins; with GTK 3 chosen, GTK's bridge stays off (Qt's serves the window).
+/// user's own theme always wins; with GTK 3 chosen, GTK's bridge stays off (Qt's serves the window),
+/// and so does its OpenGL.
 /// For ibus, which Qt 6.4 asks twice and waits for at start-up (up to 25 s each where it does not
 /// answer), Qt's compose input: the fields take digits, signs and separators, and dead keys and the
 /// compose key still work.

@@ -23,7 +23,7 @@ TEST(DesktopServices, GtkThemeReplacedUnlessTheUserChoseATheme)
         const char* what;
         DesktopFacts facts;
         const char* qtTheme;  // nullptr: Qt's own choice
-        bool noGtkBridge;
+        bool quietGtk;
     };
     // userTheme, currentDesktop, kdeFullSession, gnomeSessionId, desktopSession, inputMethod
     const Case cases[] = {
@@ -49,7 +49,7 @@ TEST(DesktopServices, GtkThemeReplacedUnlessTheUserChoseATheme)
          "gnome",
          false},
         {"XDG_CURRENT_DESKTOP before the older marks", {"", "KDE", false, true, "gnome", ""}, nullptr, false},
-        {"the user's GTK 3 theme, without GTK's bridge",
+        {"the user's GTK 3 theme, without GTK's bridge and GL",
          {"gtk3", "GNOME", false, false, "", ""},
          nullptr,
          true},
@@ -64,7 +64,7 @@ TEST(DesktopServices, GtkThemeReplacedUnlessTheUserChoseATheme)
         const platform::DesktopChoice choice = choose_desktop_services(c.facts);
         EXPECT_EQ(or_none(choice.qtTheme), or_none(c.qtTheme));
         EXPECT_EQ(choice.skipDesktopThemes, c.qtTheme != nullptr);
-        EXPECT_EQ(choice.noGtkAccessibilityBridge, c.noGtkBridge);
+        EXPECT_EQ(choice.quietGtk, c.quietGtk);
         EXPECT_EQ(choice.inputMethod, nullptr);
     }
 }
