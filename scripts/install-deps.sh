@@ -25,6 +25,8 @@ if [ "${1:-run}" = test ]; then
   want+=(orca speech-dispatcher locales)
   # The layout tests under other desktops' default sans fonts, each picked by a fontconfig file.
   want+=(fontconfig fonts-noto-core fonts-cantarell)
+  # Qt's GTK 3 theme, which libqt6gui6 recommends, under GNOME's settings daemon for X11 programs.
+  want+=(qt6-gtk-platformtheme gnome-settings-daemon)
 fi
 # Windows (scripts/build-windows.sh): the cross compiler, Qt's build from its Debian source (dpkg-source,
 # ninja, perl), GoogleTest's source, the packers, and wine to run the tests; test adds them too.

@@ -12,8 +12,10 @@ source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
 program=$1
 closer=$2
 services=$(dirname "$0")/silent_services.py
+# Debian's own Python, with python3-gi, whatever other python3 comes first in PATH.
+python=/usr/bin/python3
 
-require_tools Xvfb dbus-daemon python3 gdbus xdotool xwininfo
+require_tools Xvfb dbus-daemon "$python" gdbus xdotool xwininfo
 make_work_dir
 stop_on_exit app_pid silent_pid session_pid ibus_pid xvfb_pid
 show_on_failure "$work/app.log" "program output"
@@ -44,11 +46,12 @@ CONF
   bus_address=$(head -n1 "$work/$1-address")
 }
 bus session
+# shellcheck disable=SC2034 # stopped on exit
 session_pid=$bus_pid session_address=$bus_address
 bus ibus
+# shellcheck disable=SC2034 # stopped on exit
 ibus_pid=$bus_pid ibus_address=$bus_address
-# The system's Python, which has python3-gi, whatever python3 comes first on PATH.
-env PATH=/usr/bin:/bin python3 "$services" "$work/ready" \
+"$python" "$services" "$work/ready" \
   "$session_address" org.freedesktop.portal.Desktop org.a11y.Bus org.freedesktop.portal.IBus \
   com.canonical.AppMenu.Registrar org.kde.StatusNotifierWatcher -- \
   "$ibus_address" org.freedesktop.IBus >>"$work/services.log" 2>&1 &
