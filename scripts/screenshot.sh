@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Makes the README's picture, docs/screenshot.png: the program under an X server of its own, 12 stars and
-# 360 asteroids typed into the options panel, "INIZIO" clicked, the window alone captured a moment
-# after the stars show, then the window closed as a window manager would and the program's exit code
-# checked. The program always runs on the X11 platform at scale 1, whatever the environment says.
+# Makes the README's two pictures: the program under an X server of its own, 12 stars and 360 asteroids
+# typed into the options panel, "INIZIO" clicked, "OPZIONI" clicked to open the panel again, and the
+# window alone captured a moment after the stars show (docs/screenshot.png); then 99 stars typed and
+# "INIZIO" clicked again, and the window captured with the refusal's message beside the panel
+# (docs/screenshot-refused.png). Last the window is closed as a window manager would and the program's
+# exit code checked. The program always runs on the X11 platform at scale 1, whatever the environment
+# says.
 # Usage: scripts/screenshot.sh [PROGRAM [X11_CLOSE]]
 #   Without PROGRAM, or without X11_CLOSE (tests/e2e's closer), builds what is missing with the release
 #   preset. JOBS sets the build's parallel jobs (default: all cores); WAIT how long the scenario runs
@@ -18,6 +21,7 @@ program=${1:-}
 closer=${2:-}
 wait_seconds=${WAIT:-0.4}
 out="$root/docs/screenshot.png"
+out_refused="$root/docs/screenshot-refused.png"
 
 require_tools Xvfb xdotool import convert identify
 
@@ -54,17 +58,23 @@ type_into() {  # type_into X Y TEXT
 type_into 924 33 360
 type_into 924 97 12
 # "INIZIO", at 952,272, 49 x 25; then the pointer goes off the controls.
-count() {  # count COLOUR: its pixels in the capture
-  convert "$work/shot.png" -alpha off -fill black +opaque "$1" -fill white -opaque "$1" -colorspace gray \
+count() {  # count IMAGE COLOUR: its pixels in the capture
+  convert "$1" -alpha off -fill black +opaque "$2" -fill white -opaque "$2" -colorspace gray \
     -format '%[fx:round(mean*w*h)]' info:
+}
+bright() {  # bright IMAGE WxH+X+Y: whether that part of it is mostly light (a widget, not the black sky)
+  [ "$(convert "$1" -alpha off -crop "$2" -colorspace gray -format '%[fx:mean > 0.6]' info:)" = 1 ]
 }
 stars_shown() {
   import -window "$window" "$work/shot.png"
-  [ "$(count '#FFFF00')" -ge 5000 ]
+  [ "$(count "$work/shot.png" '#FFFF00')" -ge 5000 ]
 }
 xdotool mousemove --window "$window" 976 284 click 1
 xdotool mousemove --window "$window" 500 690
 poll_until 10 stars_shown || fail "no stars within 10 s of the start: was the start refused?"
+# "OPZIONI", at 944,0, 57 x 25: the panel opens again over the running scenario.
+xdotool mousemove --window "$window" 972 12 click 1
+xdotool mousemove --window "$window" 500 690
 # Not a wait for anything: how long the scenario has run in the picture.
 sleep "$wait_seconds"
 
@@ -72,16 +82,33 @@ import -window "$window" "$work/shot.png"
 size=$(identify -format '%wx%h' "$work/shot.png")
 [ "$size" = 1000x700 ] || fail "captured $size, not the 1000 x 700 window"
 # Twelve stars and a good part of the asteroids: the start went ahead, and soon enough.
-yellow=$(count '#FFFF00')
-silver=$(count '#C0C0C0')
+yellow=$(count "$work/shot.png" '#FFFF00')
+silver=$(count "$work/shot.png" '#C0C0C0')
 echo "captured: $yellow yellow and $silver silver pixels"
 [ "$yellow" -ge 5000 ] || fail "too few stars in the picture: was the start refused?"
 [ "$silver" -ge 2000 ] || fail "too few asteroids in the picture"
+# The panel "Opzioni" (856,0, 145 x 273) is open again.
+bright "$work/shot.png" 120x60+868+180 || fail "the options panel is not open in the picture"
+
+# 99 stars, more than the 35 the program has: the start is refused, and its message shows beside the
+# panel, 240 wide, level with the field and 8 to the panel's left.
+type_into 924 97 99
+xdotool mousemove --window "$window" 976 284 click 1
+xdotool mousemove --window "$window" 500 690
+message_shown() {
+  import -window "$window" "$work/refused.png"
+  bright "$work/refused.png" 200x8+628+92
+}
+poll_until 10 message_shown || fail "no message beside the panel within 10 s of the refused start"
 
 # Few colours beyond the antialiased edges: a palette keeps the file small; no date or other chunks.
-convert "$work/shot.png" -alpha off -colors 64 -strip -define png:compression-level=9 "PNG8:$work/final.png"
+for name in shot refused; do
+  convert "$work/$name.png" -alpha off -colors 64 -strip -define png:compression-level=9 \
+    "PNG8:$work/$name-final.png"
+done
 
 close_program "$closer"
 mkdir -p "$(dirname "$out")"
-mv "$work/final.png" "$out"
-echo "wrote $out ($(stat -c %s "$out") bytes)"
+mv "$work/shot-final.png" "$out"
+mv "$work/refused-final.png" "$out_refused"
+echo "wrote $out ($(stat -c %s "$out") bytes) and $out_refused ($(stat -c %s "$out_refused") bytes)"

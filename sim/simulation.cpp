@@ -245,7 +245,5 @@ void run_frame(WorldState& world, ShapePools& shapes, const RespawnRule& respawn
         return;
     }
     calcola_attrazione(world, shapes, respawn);
-    if (world.simulating) {
-        muovi_asteroidi(world, shapes);
-    }
+    muovi_asteroidi(world, shapes);
 }

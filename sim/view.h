@@ -3,7 +3,9 @@
 #include "sim/shapes.h"
 #include "sim/world_state.h"
 
-/// Re-places star shapes 1..starCount (half-sizes read from the shapes) and the border for the view.
+/// Places the stars and the border on the screen for the view: star shapes 1..starCount, centred by the
+/// half-sizes the shapes hold, then the border. ("Pianeti", planets, is the original form's word for
+/// the stars; the asteroids are placed by muovi_asteroidi.)
 void display_pianeti(const WorldState& world, ShapePools& shapes);
 
 /// Which arrows the panning timer found pressed on one tick.

@@ -1,5 +1,6 @@
 #include "ui/accessibility.h"
 
+#include "ui/alert_label.h"
 #include "ui/announcer.h"
 #include "ui/canvas.h"
 #include "ui/field_interface.h"
@@ -7,6 +8,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -123,20 +125,11 @@ void install_accessible_interfaces()
     (void)installed;
 }
 
-void AlertLabel::announce()
-{
-    // Shown anew every time: the desktop's accessibility bus tells screen readers of an alert as it
-    // appears, and Qt's Alert event is what other platforms announce.
-    hide();
-    show();
-    raise();
-    QAccessibleEvent event(this, QAccessible::Alert);
-    QAccessible::updateAccessibility(&event);
-}
-
 namespace {
 
 const char* const RESTING_NAME = "attrazione_restingAccessibleName";
+
+}  // namespace
 
 QLabel* label_of(const QWidget* field)
 {
@@ -147,8 +140,6 @@ QLabel* label_of(const QWidget* field)
     }
     return nullptr;
 }
-
-}  // namespace
 
 void set_spoken_name(QWidget* field, const QString& spoken)
 {
@@ -172,4 +163,13 @@ void lead_label_with(const QWidget* field, const QString& message)
     }
     label->setAccessibleName(spoken_message(message) + QStringLiteral(" ") +
                              (resting.isEmpty() ? label->text() : resting));
+}
+
+QString spoken_message(const QString& message)
+{
+    QString spoken = message;
+    spoken.remove(QChar(0x00AB)).remove(QChar(0x00BB));
+    // A colon is named too, where a comma is a pause.
+    spoken.replace(QStringLiteral(": "), QStringLiteral(", "));
+    return spoken;
 }

@@ -110,12 +110,3 @@ QString zoom_in_name()
 {
     return QStringLiteral("Zoom pi\u00F9");
 }
-
-QString spoken_message(const QString& message)
-{
-    QString spoken = message;
-    spoken.remove(QChar(0x00AB)).remove(QChar(0x00BB));
-    // A colon is named too, where a comma is a pause.
-    spoken.replace(QStringLiteral(": "), QStringLiteral(", "));
-    return spoken;
-}

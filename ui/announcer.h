@@ -51,6 +51,3 @@ QString view_line(int32_t viewX, int32_t viewY);
 /// The spoken names of the zoom buttons, which keep the visible word: "Zoom meno", "Zoom più".
 QString zoom_out_name();
 QString zoom_in_name();
-/// A message as it is spoken: without the «» around the option's name and with a comma for the colon,
-/// which a screen reader would otherwise name as symbols.
-QString spoken_message(const QString& message);

@@ -1,5 +1,7 @@
 #include "ui/field_interface.h"
 
+#include "ui/accessibility.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFontMetrics>
@@ -31,11 +33,8 @@ class FieldInterface final : public QAccessibleWidget,
     {
         if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) {
             // By the label whose buddy it is, as Qt names its own.
-            for (const QLabel* label :
-                 widget()->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-                if (label->buddy() == widget()) {
-                    return label->text();
-                }
+            if (const QLabel* label = label_of(widget())) {
+                return label->text();
             }
         }
         if (kind == QAccessible::Value) {

@@ -87,3 +87,12 @@ bool KeyInput::eventFilter(QObject* watched, QEvent* event)
     }
     return QObject::eventFilter(watched, event);
 }
+
+bool pass_on_arrow_key(QKeyEvent* event)
+{
+    if (KeyInput::virtual_key(event->key()) == 0) {
+        return false;
+    }
+    event->ignore();
+    return true;
+}

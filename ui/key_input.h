@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+class QKeyEvent;
+
 #include <memory>
 
 /// The arrow-key state the panning timer asks for: per virtual-key code, "held now or pressed since the
@@ -34,3 +36,7 @@ class KeyInput final : public QObject, public platform::KeyState {
     platform::TrackedKeyState m_tracked;
     std::unique_ptr<platform::WholeKeyboard> m_keyboard;  ///< X11's or Windows' whole keyboard, or null
 };
+
+/// For a focused button or check box: ignores an arrow key, which goes on to the window (and pans)
+/// instead of moving the focus as Qt's buttons do. True when the event was an arrow key.
+bool pass_on_arrow_key(QKeyEvent* event);

@@ -3,6 +3,7 @@
 #include "sim/simulation.h"
 #include "sim/view.h"
 #include "ui/accessibility.h"
+#include "ui/alert_label.h"
 #include "ui/announcer.h"
 #include "ui/canvas.h"
 #include "ui/fixed_size_keeper.h"
@@ -242,7 +243,7 @@ void MainWindow::on_load()
     }
     hide_bodies(m_shapes);
     m_canvas->refresh();
-    m_canvas->describe(m_clock.tick_count(), -m_zoomLevel);
+    m_canvas->describe(m_clock.tick_count(), m_zoomStep);
 
     // One interval back, so the first check is due at once whatever the count: left at 0, a negative
     // count (uptime past 2^31 ms) would look 24 days early to the wrap-safe test.
@@ -316,13 +317,7 @@ void MainWindow::on_cmdOrbit_clicked()
         return;
     }
     const auto& options = std::get<Options>(checked);
-    clear_option_error();
-    // The focus moves before the panel goes, so no control on its way out receives it.
-    m_opz->show();
-    m_opz->setFocus(Qt::OtherFocusReason);
-    m_command3->hide();
-    m_cmdOrbit->hide();
-    m_frame1->hide();
+    close_panel();
     m_minSpeed = options.minSpeed;
     start_scenario(m_world, m_shapes, options, m_clock.tick_count(), m_random);
     m_canvas->refresh();
@@ -370,7 +365,8 @@ QString MainWindow::resting_description(const QLineEdit* field) const
     return {};
 }
 
-// In both, the control that keeps the focus is shown and focused before the other goes.
+// Opening and closing, the control that keeps the focus is shown and focused before the others go, so
+// no control on its way out receives it.
 void MainWindow::on_opz_clicked()
 {
     m_command3->show();
@@ -382,6 +378,11 @@ void MainWindow::on_opz_clicked()
 
 void MainWindow::on_Command3_clicked()
 {
+    close_panel();
+}
+
+void MainWindow::close_panel()
+{
     clear_option_error();
     m_opz->show();
     m_opz->setFocus(Qt::OtherFocusReason);
@@ -392,41 +393,41 @@ void MainWindow::on_Command3_clicked()
 
 void MainWindow::on_Command1_clicked()
 {
-    if (m_zoomLevel >= MAX_ZOOM_STEPS) {
+    if (m_zoomStep <= -MAX_ZOOM_STEPS) {
         return;
     }
     zoom(m_world, m_shapes, m_scale, Zoom::Out);
-    ++m_zoomLevel;
+    --m_zoomStep;
     update_zoom_buttons();
     m_canvas->refresh();
-    m_announcer->say(zoom_line(-m_zoomLevel, m_zoomLevel >= MAX_ZOOM_STEPS), m_clock.tick_count());
+    m_announcer->say(zoom_line(m_zoomStep, m_zoomStep <= -MAX_ZOOM_STEPS), m_clock.tick_count());
 }
 
 void MainWindow::on_Command2_clicked()
 {
-    if (m_zoomLevel <= -MAX_ZOOM_STEPS) {
+    if (m_zoomStep >= MAX_ZOOM_STEPS) {
         return;
     }
     zoom(m_world, m_shapes, m_scale, Zoom::In);
-    --m_zoomLevel;
+    ++m_zoomStep;
     update_zoom_buttons();
     m_canvas->refresh();
-    m_announcer->say(zoom_line(-m_zoomLevel, m_zoomLevel <= -MAX_ZOOM_STEPS), m_clock.tick_count());
+    m_announcer->say(zoom_line(m_zoomStep, m_zoomStep >= MAX_ZOOM_STEPS), m_clock.tick_count());
 }
 
 void MainWindow::update_zoom_buttons()
 {
     // Unavailable rather than disabled: a disabled button would hand the focus to its partner, and the
     // next Space would zoom back the other way.
-    m_command1->set_available(m_zoomLevel < MAX_ZOOM_STEPS);
-    m_command2->set_available(m_zoomLevel > -MAX_ZOOM_STEPS);
+    m_command1->set_available(m_zoomStep > -MAX_ZOOM_STEPS);
+    m_command2->set_available(m_zoomStep < MAX_ZOOM_STEPS);
 }
 
 void MainWindow::on_tastiera_timeout()
 {
     // Here rather than in the frame: this timer runs anyway, before a start too, and the canvas
     // rewrites its description at most once a second.
-    m_canvas->describe(m_clock.tick_count(), -m_zoomLevel);
+    m_canvas->describe(m_clock.tick_count(), m_zoomStep);
     PanKeys keys;
     keys.right = m_keys.query(platform::VK_RIGHT) != 0;
     keys.left = m_keys.query(platform::VK_LEFT) != 0;

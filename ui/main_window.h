@@ -79,6 +79,9 @@ class MainWindow final : public QWidget {
     void on_Command1_clicked();  ///< "Zoom -": halves the picture
     void on_Command2_clicked();  ///< "Zoom +": doubles the picture
     void on_tastiera_timeout();  ///< the pan tick: the arrows held move the view
+    /// Hides the panel, its two buttons and any message, and shows and focuses "OPZIONI": after a start
+    /// and after "Chiudi Opzioni".
+    void close_panel();
 
     void run_due_frame();
     void dispatch_events();
@@ -98,8 +101,9 @@ class MainWindow final : public QWidget {
     ShapePools m_shapes = laid_out_shapes();
     LogicalScale m_scale;
     double m_minSpeed = 0;  ///< of the running scenario, for the respawn
-    /// "Zoom -" clicks minus "Zoom +" clicks: the logical size is 2^level times the start's.
-    int m_zoomLevel = 0;
+    /// "Zoom +" clicks minus "Zoom -" clicks, as the canvas and the announcer count them: the picture is
+    /// 2^step times as large as at the start (the logical size 2^-step times).
+    int m_zoomStep = 0;
 
     Canvas* m_canvas;                   ///< the picture ("Universo" to screen readers), beneath every control
     QGroupBox* m_frame1;                ///< the options panel, "Opzioni"

@@ -63,12 +63,3 @@ void PushButton::paintEvent(QPaintEvent* /*event*/)
     }
     painter.drawControl(QStyle::CE_PushButton, option);
 }
-
-bool pass_on_arrow_key(QKeyEvent* event)
-{
-    if (KeyInput::virtual_key(event->key()) == 0) {
-        return false;
-    }
-    event->ignore();
-    return true;
-}

@@ -35,7 +35,3 @@ class PushButton final : public QPushButton {
     QString m_availableDescription;
     QString m_unavailableDescription;
 };
-
-/// For a focused button or check box: ignores an arrow key, which goes on to the window (and pans)
-/// instead of moving the focus as Qt's buttons do. True when the event was an arrow key.
-bool pass_on_arrow_key(QKeyEvent* event);

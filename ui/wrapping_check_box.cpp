@@ -1,6 +1,6 @@
 #include "ui/wrapping_check_box.h"
 
-#include "ui/push_button.h"
+#include "ui/key_input.h"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>

@@ -3,6 +3,8 @@
 // alert and at the head of its field's label, the canvas's description at most once a second, Return and
 // Enter on the buttons, where the focus goes after each change of the panel, the arrows on a focused
 // control, the zoom buttons at their bounds, and the lines said after a start, a zoom press and a pan.
+#include "ui/accessibility.h"
+
 #include "accessibility_active.h"
 #include "controls.h"
 #include "ui/announcer.h"

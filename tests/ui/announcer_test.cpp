@@ -3,6 +3,7 @@
 #include "ui/announcer.h"
 
 #include "accessibility_active.h"
+#include "ui/accessibility.h"
 
 #include <QAccessible>
 #include <QWidget>

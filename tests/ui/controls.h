@@ -31,6 +31,11 @@ inline void PrintTo(const Control& control, std::ostream* out)
     *out << control.name;
 }
 
+/// The window's caption as it has always read, spaces, smiley and all: the one copy the tests and the
+/// end-to-end scripts check the program against.
+inline constexpr const char* CAPTION =
+    "Attrazione >>>>>> Versione  4 - USA LE FRECCIE DIREZIONALI PER MUOVERE LA VISUALE ;) ORA CON ZOOM !!!";
+
 /// Every control, in the order the window makes them. The visible texts stay as they are; some
 /// controls are named as a screen reader should say them ("Numero di stelle" for "N° stelle").
 // clang-format off

@@ -63,9 +63,7 @@ TEST_F(LayoutTest, EveryControlHasItsPlaceSizeTextAndVisibility)
 
 TEST_F(LayoutTest, WindowIsFixedBlackAndCaptioned)
 {
-    EXPECT_EQ(window.windowTitle(),
-              QString::fromUtf8("Attrazione >>>>>> Versione  4 - USA LE FRECCIE DIREZIONALI PER MUOVERE LA "
-                                "VISUALE ;) ORA CON ZOOM !!!"));
+    EXPECT_EQ(window.windowTitle(), QString::fromUtf8(CAPTION));
     EXPECT_EQ(window.size(), QSize(1000, 700));
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
     const Qt::WindowFlags flags = window.windowFlags();

@@ -368,9 +368,9 @@ void PrintTo(const KeyCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class PanKeys : public ::testing::TestWithParam<KeyCase> {};
+class ArrowKeyEvents : public ::testing::TestWithParam<KeyCase> {};
 
-TEST_P(PanKeys, KeyEventsBecomeSteps)
+TEST_P(ArrowKeyEvents, BecomePanSteps)
 {
     WindowDriver driver;
     PanRecorder recorder(driver);
@@ -395,7 +395,7 @@ void send_key(WindowDriver& driver, QEvent::Type type, Qt::Key key, bool autoRep
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Events, PanKeys,
+    Events, ArrowKeyEvents,
     ::testing::Values(
         // A tap shorter than a tick still pans once.
         KeyCase{"TapBetweenTicks",

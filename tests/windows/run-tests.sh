@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the tests built for Windows (build/windows unless given) under wine, in a private wine prefix
-# made for this run: the core tests, the golden hash among them, and the widget tests on Qt's offscreen
+# made for this run: the core tests, the pinned run among them, and the widget tests on Qt's offscreen
 # platform. Usage: tests/windows/run-tests.sh [BUILD_DIR] [CTEST_ARG...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)

@@ -13,7 +13,7 @@ source "$here/scripts/lib/wine.sh"
 work=$(mktemp -d)
 trap 'stop_wine; rm -rf "$work"' EXIT
 flags=(-std=c++20 -O2 -ffp-contract=off -I"$here")
-libs() { echo "$1/tests/support/libsim_fixtures.a $1/sim/libsim.a $1/platform/libplatform.a"; }
+libs() { echo "$1/tests/support/libfixtures.a $1/sim/libsim.a $1/platform/libplatform.a"; }
 # shellcheck disable=SC2046
 g++ "${flags[@]}" "$here/tests/windows/libm/libm_values.cpp" $(libs "$linux") -o "$work/linux"
 # shellcheck disable=SC2046
