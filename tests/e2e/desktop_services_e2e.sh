@@ -5,7 +5,7 @@
 # ibus does; as on GNOME (ibus set as the input method for every program, as im-config does), on KDE
 # Plasma and with the user's own GTK 3 theme, the program's window still shows within 2 s under Xvfb.
 # Usage: desktop_services_e2e.sh PROGRAM X11_CLOSE
-#        (needs Xvfb, dbus-daemon, python3-gi, gdbus, xdotool, xwininfo)
+#        (needs Xvfb, dbus-daemon, dbus-send, python3-gi, xdotool, xwininfo)
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib/e2e.sh"
 source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
@@ -15,7 +15,7 @@ services=$(dirname "$0")/silent_services.py
 # Debian's own Python, with python3-gi, whatever other python3 comes first in PATH.
 python=/usr/bin/python3
 
-require_tools Xvfb dbus-daemon "$python" gdbus xdotool xwininfo
+require_tools Xvfb dbus-daemon dbus-send "$python" xdotool xwininfo
 make_work_dir
 stop_on_exit app_pid silent_pid session_pid ibus_pid xvfb_pid
 show_on_failure "$work/app.log" "program output"
@@ -58,19 +58,19 @@ ibus_pid=$bus_pid ibus_address=$bus_address
 silent_pid=$!
 poll_until 10 test -s "$work/ready" || fail "the silent services did not own their names"
 
-# The services really keep silent: a call to each times out.
+# The services really keep silent: a call to each gets no reply within a second.
 silent() {  # silent BUS DEST PATH METHOD [ARGS...]
   local answer
-  if answer=$(gdbus call --address "$1" --dest "$2" --object-path "$3" --method "$4" "${@:5}" --timeout 1 2>&1); then
+  if answer=$(dbus-send --bus="$1" --print-reply --reply-timeout=1000 --dest="$2" "$3" "$4" "${@:5}" 2>&1); then
     fail "$2 answered $4: $answer"
   fi
-  grep -qi 'timeout\|timed out' <<<"$answer" || fail "$2 did not time out on $4: $answer"
+  grep -q 'NoReply' <<<"$answer" || fail "$2 did not keep silent on $4: $answer"
 }
 silent "$session_address" org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress
 silent "$session_address" org.freedesktop.portal.Desktop /org/freedesktop/portal/desktop \
-  org.freedesktop.portal.Settings.Read org.freedesktop.appearance color-scheme
-silent "$ibus_address" org.freedesktop.IBus /org/freedesktop/IBus org.freedesktop.IBus.CreateInputContext x
-echo "the portal, the accessibility bus and ibus own their names and time out on every call"
+  org.freedesktop.portal.Settings.Read string:org.freedesktop.appearance string:color-scheme
+silent "$ibus_address" org.freedesktop.IBus /org/freedesktop/IBus org.freedesktop.IBus.CreateInputContext string:x
+echo "the portal, the accessibility bus and ibus own their names and answer no call"
 
 # Qt asks ibus only where its daemon is installed and its address file names a running one.
 mkdir -p "$work/bin"
