@@ -3,9 +3,10 @@
 # accessibility bus, the ibus portal, the global menu and the tray own their names and never answer
 # (silent_services.py), and so does ibus on its own bus, named in an ibus address file as a running
 # ibus does; as on GNOME (ibus set as the input method for every program, as im-config does), on KDE
-# Plasma and with the user's own GTK 3 theme, the program's window still shows within 2 s under Xvfb.
+# Plasma and with the user's own GTK 3 theme, the program's window still shows, drawn, within 2 s
+# under Xvfb.
 # Usage: desktop_services_e2e.sh PROGRAM X11_CLOSE
-#        (needs Xvfb, dbus-daemon, dbus-send, python3-gi, xdotool, xwininfo)
+#        (needs Xvfb, dbus-daemon, dbus-send, python3-gi, xdotool, xwininfo, ImageMagick)
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib/e2e.sh"
 source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
@@ -15,7 +16,7 @@ services=$(dirname "$0")/silent_services.py
 # Debian's own Python, with python3-gi, whatever other python3 comes first in PATH.
 python=/usr/bin/python3
 
-require_tools Xvfb dbus-daemon dbus-send "$python" xdotool xwininfo
+require_tools Xvfb dbus-daemon dbus-send "$python" xdotool xwininfo import convert
 make_work_dir
 stop_on_exit app_pid silent_pid session_pid ibus_pid xvfb_pid
 show_on_failure "$work/app.log" "program output"
@@ -78,8 +79,13 @@ printf '#!/bin/sh\nexit 1\n' >"$work/bin/ibus-daemon"
 chmod +x "$work/bin/ibus-daemon"
 printf 'IBUS_ADDRESS=%s\nIBUS_DAEMON_PID=%s\n' "$ibus_address" "$silent_pid" >"$work/ibus-address"
 
+# painted: the window's panel is drawn (light beside "Gravita' stelle"), not only mapped.
+painted() {
+  import -window "$window" "$work/shot.png" 2>/dev/null &&
+    [ "$(convert "$work/shot.png" -crop 1x1+875+140 -format '%[fx:round(255 * luminance)]' info:)" -gt 180 ]
+}
 # shown_within CASE ENV...: starts the program with ENV on the silent session and checks that its
-# window shows within 2 s, then closes it.
+# window shows, drawn, within 2 s, then closes it.
 shown_within() {
   local case=$1 began elapsed
   shift
@@ -89,6 +95,7 @@ shown_within() {
     QT_IM_MODULE=ibus "$@" "$program" >"$work/app.log" 2>&1 &
   app_pid=$!
   program_window "$app_pid" || fail "$case: no window"
+  poll_until 5 painted || fail "$case: the window shows, but its panel is not drawn 5 s on"
   elapsed=$((($(date +%s%N) - began) / 1000000))
   echo "$case: the window showed after $elapsed ms"
   [ "$elapsed" -le 2000 ] || fail "$case: the window took $elapsed ms to show, more than 2 s"
