@@ -7,19 +7,23 @@
 # Usage: packaging/check-package.sh BUILD_DIR [X11_CLOSE]
 #   BUILD_DIR  a configured and built build directory with the program (e.g. build/release)
 #   X11_CLOSE  the helper that sends WM_DELETE_WINDOW to a window id (target x11_close)
+#   ATTRAZIONE_CONTROLS  the build's controls.sh (BUILD_DIR/controls.sh unless set)
 set -euo pipefail
 source "$(dirname "$0")/../scripts/lib/xvfb.sh"
 cd "$(dirname "$0")/.."
 
 build=${1:?usage: packaging/check-package.sh BUILD_DIR [X11_CLOSE]}
 closer=${2:-}
+# The window is known by its caption, from the build's controls.sh.
+ATTRAZIONE_CONTROLS=${ATTRAZIONE_CONTROLS:-$build/controls.sh}
+load_controls
 app_id=io.github.attrazione.attrazione
 scratch=$(mktemp -d)
 pid=
 installed=
 cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  [ -n "$installed" ] && "${sudo[@]}" dpkg -r attrazione >/dev/null || true
+  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
+  if [ -n "$installed" ]; then "${sudo[@]}" dpkg -r attrazione >/dev/null || true; fi
   rm -rf "$scratch"
 }
 trap cleanup EXIT

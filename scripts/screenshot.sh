@@ -7,8 +7,8 @@
 # exit code checked. The program always runs on the X11 platform at scale 1, whatever the environment
 # says.
 # Usage: scripts/screenshot.sh [PROGRAM [X11_CLOSE]]
-#   Without PROGRAM, or without X11_CLOSE (tests/e2e's closer), builds what is missing with the release
-#   preset. JOBS sets the build's parallel jobs (default: all cores); WAIT how long the scenario runs
+#   Without PROGRAM, or without X11_CLOSE (tests/e2e's closer), or without ATTRAZIONE_CONTROLS (a
+#   build's controls.sh: where the controls are), builds what is missing with the release preset. JOBS sets the build's parallel jobs (default: all cores); WAIT how long the scenario runs
 #   from the moment its stars show to the capture, in seconds (default 0.4: the stars have begun to
 #   clear their surroundings; after two seconds they have captured most asteroids and the rest have
 #   flown off, too few for a picture).
@@ -16,6 +16,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib/e2e.sh"
 source "$(dirname "$0")/lib/xvfb.sh"
+source "$(dirname "$0")/lib/picture.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-}
 closer=${2:-}
@@ -28,6 +29,10 @@ require_tools Xvfb xdotool import convert identify
 targets=()
 [ -n "$program" ] || targets+=(attrazione)
 [ -n "$closer" ] || targets+=(x11_close)
+if [ -z "${ATTRAZIONE_CONTROLS:-}" ]; then
+  targets+=(controls_sh)
+  export ATTRAZIONE_CONTROLS=$root/build/release/controls.sh
+fi
 if [ ${#targets[@]} -gt 0 ]; then
   # The closer is built with the tests.
   (cd "$root" && cmake --preset release -DATTRAZIONE_BUILD_TESTS=ON >/dev/null &&
@@ -36,6 +41,7 @@ if [ ${#targets[@]} -gt 0 ]; then
   [ -n "$closer" ] || closer="$root/build/release/tests/e2e/x11_close"
 fi
 
+load_controls
 make_work_dir
 stop_on_exit app_pid xvfb_pid
 fail_label=screenshot
@@ -47,33 +53,28 @@ start_xvfb "$work" || fail "no X server"
 app_pid=$!
 wait_for_window "$app_pid" || fail "the program's window did not show"
 
-# Replaces the text of the field whose middle is at X Y in the client area. The X server hands the
-# program the click before the keys, so the keys go to the field the click focused.
-type_into() {  # type_into X Y TEXT
-  xdotool mousemove --window "$window" "$1" "$2" click 1
+# Replaces the text of the field NAME. The X server hands the program the click before the keys, so the
+# keys go to the field the click focused.
+type_into() {  # type_into NAME TEXT
+  click_control "$1"
   xdotool key --clearmodifiers ctrl+a
-  xdotool type --delay 30 "$3"
+  xdotool type --delay 30 "$2"
 }
-# Fields inside "Opzioni" (at 856,0): "Quanti asteroidi" at 56,24 and "N° stelle" at 56,88, 25 x 19.
-type_into 924 33 360
-type_into 924 97 12
-# "INIZIO", at 952,272, 49 x 25; then the pointer goes off the controls.
-count() {  # count IMAGE COLOUR: its pixels in the capture
-  convert "$1" -alpha off -fill black +opaque "$2" -fill white -opaque "$2" -colorspace gray \
-    -format '%[fx:round(mean*w*h)]' info:
-}
+type_into Text1 360  # "Quanti asteroidi"
+type_into Text3 12   # "N° stelle"
+# INIZIO; then the pointer goes off the controls.
 bright() {  # bright IMAGE WxH+X+Y: whether that part of it is mostly light (a widget, not the black sky)
   [ "$(convert "$1" -alpha off -crop "$2" -colorspace gray -format '%[fx:mean > 0.6]' info:)" = 1 ]
 }
 stars_shown() {
   import -window "$window" "$work/shot.png"
-  [ "$(count "$work/shot.png" '#FFFF00')" -ge 5000 ]
+  [ "$(colour_pixels "$work/shot.png" '#FFFF00')" -ge 5000 ]
 }
-xdotool mousemove --window "$window" 976 284 click 1
+click_control cmdOrbit
 xdotool mousemove --window "$window" 500 690
 poll_until 10 stars_shown || fail "no stars within 10 s of the start: was the start refused?"
-# "OPZIONI", at 944,0, 57 x 25: the panel opens again over the running scenario.
-xdotool mousemove --window "$window" 972 12 click 1
+# OPZIONI: the panel opens again over the running scenario.
+click_control opz
 xdotool mousemove --window "$window" 500 690
 # Not a wait for anything: how long the scenario has run in the picture.
 sleep "$wait_seconds"
@@ -82,8 +83,8 @@ import -window "$window" "$work/shot.png"
 size=$(identify -format '%wx%h' "$work/shot.png")
 [ "$size" = 1000x700 ] || fail "captured $size, not the 1000 x 700 window"
 # Twelve stars and a good part of the asteroids: the start went ahead, and soon enough.
-yellow=$(count "$work/shot.png" '#FFFF00')
-silver=$(count "$work/shot.png" '#C0C0C0')
+yellow=$(colour_pixels "$work/shot.png" '#FFFF00')
+silver=$(colour_pixels "$work/shot.png" '#C0C0C0')
 echo "captured: $yellow yellow and $silver silver pixels"
 [ "$yellow" -ge 5000 ] || fail "too few stars in the picture: was the start refused?"
 [ "$silver" -ge 2000 ] || fail "too few asteroids in the picture"
@@ -92,8 +93,8 @@ bright "$work/shot.png" 120x60+868+180 || fail "the options panel is not open in
 
 # 99 stars, more than the 35 the program has: the start is refused, and its message shows beside the
 # panel, 240 wide, level with the field and 8 to the panel's left.
-type_into 924 97 99
-xdotool mousemove --window "$window" 976 284 click 1
+type_into Text3 99
+click_control cmdOrbit
 xdotool mousemove --window "$window" 500 690
 message_shown() {
   import -window "$window" "$work/refused.png"

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing (the desktops' recommended packages too), builds with warnings as errors and
-# runs every test: the whole suite in the debug build (with a short soak), again under address and
-# undefined-behaviour sanitizers and again in the release build (RelWithDebInfo, -O2: what ships);
-# then clang-tidy and a short fuzz run; then the package made from that release build: validated,
-# checked by lintian, installed and started under Xvfb; then the package made again from a clone in
-# another folder, which must be the same bytes; last, the Windows build (scripts/build-windows.sh), its
-# tests under wine and its end-to-end test.
+# Installs what is missing (the desktops' recommended packages too), lints the scripts
+# (scripts/lint.sh), builds with warnings as errors and runs every test: the whole suite in the debug
+# build (with a short soak), again under address and undefined-behaviour sanitizers and again in the
+# release build (RelWithDebInfo, -O2: what ships); then clang-tidy and a short fuzz run; then the
+# package made from that release build: validated, checked by lintian, installed and started under Xvfb;
+# then the package made again from a clone in another folder, which must be the same bytes; last, the
+# Windows build (scripts/build-windows.sh), its tests under wine and its end-to-end test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -15,6 +15,9 @@ scripts/install-deps.sh test
 scripts/install-deps.sh desktop
 jobs=$(nproc)
 began=$(date +%s)
+
+echo "== lint: shellcheck, and the Python programs compiled and checked by pyflakes"
+scripts/lint.sh
 
 for preset in debug asan release; do
   echo "== $preset"
@@ -44,7 +47,8 @@ echo "== Windows: cross-built, packed, tested under wine"
 windows_began=$(date +%s)
 scripts/build-windows.sh
 tests/windows/run-tests.sh build/windows -j"$jobs"
-tests/windows/e2e.sh build/windows/attrazione-*-win64-setup.exe build/windows/attrazione-*-win64.zip \
+ATTRAZIONE_CONTROLS=build/release/controls.sh \
+  tests/windows/e2e.sh build/windows/attrazione-*-win64-setup.exe build/windows/attrazione-*-win64.zip \
   build/release/app/attrazione
 echo "== Windows took $(($(date +%s) - windows_began)) s"
 

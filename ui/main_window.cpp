@@ -264,7 +264,7 @@ void MainWindow::run_due_frame()
         run_frame(m_world, m_shapes, RespawnRule{m_check1->isChecked(), m_minSpeed, &m_random});
         m_canvas->refresh();
     }
-    emit frameBegan();
+    emit frame_began();
 }
 
 void MainWindow::dispatch_events()
@@ -330,12 +330,12 @@ void MainWindow::show_option_error(const OptionError& error)
     QLineEdit* field = text_field(*m_frame1, error.field);
     clear_option_error();
     // Beside the panel, level with the field; never a modal box, which would stop the frame loop.
-    constexpr int width = 240;
+    constexpr int WIDTH = 240;
     const QString message = QString::fromStdString(error.message);
     m_optionError->setText(message);
-    const int height = m_optionError->heightForWidth(width);
+    const int height = m_optionError->heightForWidth(WIDTH);
     const QPoint fieldTop = field->mapTo(this, QPoint(0, 0));
-    m_optionError->setGeometry(m_frame1->x() - 8 - width, fieldTop.y(), width, height);
+    m_optionError->setGeometry(m_frame1->x() - 8 - WIDTH, fieldTop.y(), WIDTH, height);
     // Named before it takes the focus, so that a screen reader reads the message with the field, first
     // and once: through the field's label, not its description, which comes after the value.
     m_errorField = field;

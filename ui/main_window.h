@@ -60,7 +60,7 @@ class MainWindow final : public QWidget {
 
   signals:
     /// A frame began and its tick was recorded (its passes ran if a scenario is going).
-    void frameBegan();
+    void frame_began();
 
   protected:
     /// The Unload handler: ends the loop; closing always goes ahead.

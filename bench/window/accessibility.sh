@@ -17,8 +17,10 @@ seconds=${SECONDS_PER_RUN:-10}
 rounds=${ROUNDS:-3}
 require_tools Xvfb xdotool import convert dbus-daemon /usr/libexec/at-spi-bus-launcher
 [ -f "$build/CMakeCache.txt" ] || cmake --preset release -DATTRAZIONE_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j4 --target attrazione >/dev/null
+cmake --build "$build" -j4 --target attrazione controls_sh >/dev/null
 program=$build/app/attrazione
+export ATTRAZIONE_CONTROLS=${ATTRAZIONE_CONTROLS:-$build/controls.sh}
+load_controls
 
 make_work_dir
 stop_on_exit app_pid launcher_pid bus_pid xvfb_pid

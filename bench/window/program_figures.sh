@@ -1,5 +1,8 @@
+# shellcheck shell=bash
 # Sourced by the window benchmarks: the program measured from outside, on X11 (cpu_ticks, settle,
-# measure, stop_program, start_full_load). They use `work`, `seconds`, `app_pid` and `window`.
+# measure, stop_program, start_full_load). They use `work`, `seconds`, `app_pid` and `window`, and
+# start_full_load the controls' places (load_controls).
+# shellcheck disable=SC2154 # work, seconds, app_pid and window are the caller's
 
 # The program itself, measured from outside: CPU from /proc/PID/stat, peak memory from VmHWM, PSS from
 # smaps_rollup.
@@ -22,16 +25,14 @@ stop_program() {
   wait "$app_pid" 2>/dev/null || true
   app_pid=
 }
-# start_full_load: types 360 asteroids (Text1 at 56,24 in the panel at 856,0) and 35 stars (Text3 at
-# 56,88) into the program's window and clicks INIZIO, then waits until stars show on the screen. The X
-# server hands the events to the program in order: no pause is needed between them.
+# start_full_load: types 360 asteroids (Text1) and 35 stars (Text3) into the program's window and
+# clicks INIZIO (load_controls first), then waits until stars show on the screen. The X server hands
+# the events to the program in order: no pause is needed between them.
 start_full_load() {
-  local field started=0
-  for field in "924 33 360" "924 97 35"; do
-    set -- $field
-    xdotool mousemove --window "$window" "$1" "$2" click 1 key ctrl+a type "$3"
-  done
-  xdotool mousemove --window "$window" 976 284 click 1
+  local started=0
+  xdotool mousemove --window "$window" "${control_x[Text1]}" "${control_y[Text1]}" click 1 key ctrl+a type 360
+  xdotool mousemove --window "$window" "${control_x[Text3]}" "${control_y[Text3]}" click 1 key ctrl+a type 35
+  click_control cmdOrbit
   for _ in $(seq 50); do
     import -window root "$work/started.png"
     started=$(convert "$work/started.png" -fill black +opaque '#FFFF00' -fill white -opaque '#FFFF00' \

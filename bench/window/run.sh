@@ -6,7 +6,8 @@
 # program from outside (/proc), on Wayland also under sway, which draws the title bars itself. Then a
 # table of both, and last floor.sh: the window against a bare Qt program drawing the same picture, load
 # by load, with the ratios.
-# Usage: bench/window/run.sh [BUILD_DIR]   (default build/release; builds window_bench and attrazione)
+# Usage: bench/window/run.sh [BUILD_DIR]   (default build/release; builds window_bench, attrazione and
+#        controls.sh, where the controls are)
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib/e2e.sh"
 source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
@@ -25,7 +26,9 @@ else
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DATTRAZIONE_BUILD_TESTS=OFF \
     -DATTRAZIONE_BUILD_BENCH=ON >/dev/null
 fi
-cmake --build "$build" -j4 --target window_bench attrazione >/dev/null
+cmake --build "$build" -j4 --target window_bench attrazione controls_sh >/dev/null
+export ATTRAZIONE_CONTROLS=${ATTRAZIONE_CONTROLS:-$build/controls.sh}
+load_controls
 bench=$build/bench/window/window_bench
 program=$build/app/attrazione
 

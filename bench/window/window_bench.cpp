@@ -77,7 +77,7 @@ double quantile(std::vector<double> samples, double share)
 /// Times every paint of the canvas on the screen by running it from here.
 class PaintTimer final : public QObject {
   public:
-    std::vector<double> milliseconds_;
+    std::vector<double> paintMs;  ///< each paint's time, in milliseconds
     std::vector<Clock::time_point> at;
     long long firstPaintNs = 0;
     bool recording = false;
@@ -97,7 +97,7 @@ class PaintTimer final : public QObject {
         const auto took = Clock::now() - start;
         m_inside = false;
         if (recording) {
-            milliseconds_.push_back(milliseconds(took));
+            paintMs.push_back(milliseconds(took));
             at.push_back(start);
         }
         return true;
@@ -108,7 +108,7 @@ class PaintTimer final : public QObject {
 };
 
 /// The system clock, noting the time of each reading: the frame loop reads it once as a frame begins,
-/// just before the passes, so the time from there to frameBegan is the frame's passes and the canvas's
+/// just before the passes, so the time from there to frame_began is the frame's passes and the canvas's
 /// bookkeeping after them.
 class TimingClock final : public platform::Clock {
   public:
@@ -185,7 +185,7 @@ int main(int argc, char** argv)
 
     std::vector<Clock::time_point> frameStarts;
     std::vector<double> frameTimes;  ///< ms of the passes and the canvas's bookkeeping, per frame
-    QObject::connect(&window, &MainWindow::frameBegan, [&] {
+    QObject::connect(&window, &MainWindow::frame_began, [&] {
         if (window.world().simulating) {
             frameTimes.push_back((bench_loads::monotonic_seconds() - clock.lastReadAt) * 1000);
             frameStarts.push_back(Clock::now());
@@ -302,15 +302,14 @@ int main(int argc, char** argv)
         std::vector<double> firstSecond;
         for (size_t i = 0; i < paints.at.size(); ++i) {
             if (paints.at[i] - wallAtStart < std::chrono::seconds(1)) {
-                firstSecond.push_back(paints.milliseconds_[i]);
+                firstSecond.push_back(paints.paintMs[i]);
             }
         }
         std::printf(
             "on-screen paint per frame (what changed): median %.3f ms, p99 %.3f ms over %zu paints;"
             " first second: median %.3f ms, p99 %.3f ms over %zu\n",
-            quantile(paints.milliseconds_, 0.5), quantile(paints.milliseconds_, 0.99),
-            paints.milliseconds_.size(), quantile(firstSecond, 0.5), quantile(firstSecond, 0.99),
-            firstSecond.size());
+            quantile(paints.paintMs, 0.5), quantile(paints.paintMs, 0.99), paints.paintMs.size(),
+            quantile(firstSecond, 0.5), quantile(firstSecond, 0.99), firstSecond.size());
         std::printf("picture of the first frame: %d stars, %d asteroids shown\n",
                     visible_count(snapshot->star + 1, STAR_SHAPES),
                     visible_count(snapshot->asteroid + 1, ASTEROID_SHAPES));

@@ -1,5 +1,8 @@
-# Sourced by the display server helpers (xvfb.sh, weston.sh, sway.sh): the Qt settings that a program
-# under test must not inherit from the caller, and the wait for a server's socket.
+# shellcheck shell=bash
+# shellcheck disable=SC2034 # its functions set variables for the scripts that source it
+# Sourced by the display server helpers (xvfb.sh, weston.sh, sway.sh, mutter.sh, kwin.sh) and e2e.sh:
+# the Qt settings that a program under test must not inherit from the caller, the wait for a server's
+# socket, poll_until, and load_controls: the program's caption and its controls' places.
 
 # What a user may have set that changes how Qt scales, draws or decorates a window. Every helper clears
 # all of them, so a test sees the same window whatever shell it was started from; the platform itself
@@ -33,4 +36,31 @@ wait_for_socket() {
     sleep 0.05
   done
   return 1
+}
+
+# poll_until SECONDS COMMAND [ARGS...]: runs COMMAND every 50 ms until it succeeds; returns 1 when it
+# has not within SECONDS.
+poll_until() {
+  local deadline=$(($(date +%s%N) + $1 * 1000000000))
+  shift
+  until "$@"; do
+    [ "$(date +%s%N)" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
+}
+
+# load_controls: the window's caption and where its controls are, from the table the widget tests
+# check them against (tests/ui/controls.h), as the build writes it (controls.sh in the build folder,
+# named by ATTRAZIONE_CONTROLS): `caption`, and control_x[NAME] and control_y[NAME], the centre of the
+# control whose object name is NAME, in the client area at scale 1. Exits with code 1 when the file is
+# missing.
+caption=${caption:-}
+declare -A control_x control_y
+load_controls() {
+  [ -f "${ATTRAZIONE_CONTROLS:-}" ] || {
+    echo "ATTRAZIONE_CONTROLS names no file ('${ATTRAZIONE_CONTROLS:-}'): point it at a build's controls.sh" >&2
+    exit 1
+  }
+  # shellcheck source=/dev/null
+  source "$ATTRAZIONE_CONTROLS"
 }

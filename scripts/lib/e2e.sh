@@ -1,6 +1,8 @@
+# shellcheck shell=bash
 # Sourced by the scripts that start processes of their own and check what they do: require_tools,
-# make_work_dir, on_exit, stop_on_exit, show_on_failure, on_failure, fail, signal_program, close_program,
-# wait_idle.
+# make_work_dir, on_exit, stop_on_exit, show_on_failure, on_failure, fail, await_exit, signal_program,
+# close_program, wait_idle.
+source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
 
 # require_tools TOOL...: exits with code 1, naming the first TOOL that is not installed.
 require_tools() {
@@ -11,11 +13,23 @@ require_tools() {
 }
 
 # make_work_dir: a private temporary folder in `work`, removed when the script ends, after the
-# processes named with stop_on_exit have been stopped.
+# processes named with stop_on_exit have been stopped. From here on a command that fails outside a
+# check (set -e would end the script without a word) fails the script through `fail`, naming it.
 e2e_stops=()
 make_work_dir() {
   work=$(mktemp -d)
   trap e2e_cleanup EXIT
+  set -o errtrace
+  trap 'e2e_command_failed "$?" "$BASH_COMMAND" "${BASH_SOURCE[0]##*/}:$LINENO"' ERR
+}
+e2e_command_failed() {
+  # In a command substitution or a pipeline's subshell the script reports it, once, when it fails too.
+  [ "$BASH_SUBSHELL" -eq 0 ] || return 0
+  local program=''
+  if [ -n "${app_pid:-}" ]; then
+    if kill -0 "$app_pid" 2>/dev/null; then program='; the program is running'; else program='; the program has ended'; fi
+  fi
+  fail "at $3: '$2' failed with code $1$program"
 }
 e2e_cleanup() {
   local entry name command
@@ -83,24 +97,28 @@ fail() {
   exit 1
 }
 
+# await_exit WHAT: waits up to 10 s for the program in app_pid to end after WHAT ("SIGTERM", "KWin
+# closed it") and fails unless it ends, with code 0. Empties app_pid.
+await_exit() {
+  poll_until 10 program_ended || fail "the program is still running 10 s after $1"
+  local status=0
+  wait "$app_pid" || status=$?
+  app_pid=
+  [ "$status" -eq 0 ] || fail "the program ended with code $status after $1"
+}
+program_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+
 # signal_program SIGNAL: sends SIGNAL to the program in app_pid and waits up to 10 s for it to end with
 # code 0; fails otherwise. Empties app_pid.
 signal_program() {
   kill -"$1" "$app_pid"
-  for _ in $(seq 200); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  kill -0 "$app_pid" 2>/dev/null && fail "the program is still running 10 s after SIG$1"
-  local status=0
-  wait "$app_pid" || status=$?
-  app_pid=
-  [ "$status" -eq 0 ] || fail "the program ended with code $status on SIG$1"
+  await_exit "SIG$1"
   echo "SIG$1: exit code 0"
 }
 
 # close_program X11_CLOSE: closes the program's window (`window`, of app_pid) as a window manager would
 # (close_window, from xvfb.sh) and fails unless the program then ends with code 0. Empties app_pid.
+# shellcheck disable=SC2154 # window is wait_for_window's, app_status close_window's (xvfb.sh)
 close_program() {
   close_window "$1" "$window" "$app_pid" || fail "closing the window"
   app_pid=
@@ -139,3 +157,4 @@ wait_idle() {
   done
   return 1
 }
+

@@ -1,6 +1,9 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2034 # its functions set variables for the scripts that source it
 # Sourced by the scripts that run the program on KDE Plasma's compositor: start_kwin (and the kde_env
 # it sets), kwin_script, kwin_screenshot.
-source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
+kwin_lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$kwin_lib/display.sh"
 # start_kwin WORKDIR [WIDTH HEIGHT]: starts a session bus and KWin on its virtual backend with its
 # Xwayland, in a private XDG_RUNTIME_DIR (WORKDIR/runtime-kde, mode 0700) and HOME, with the fake-input
 # protocol and the screenshot API open to every client, and scripts' print() in its log. The packaged
@@ -29,6 +32,7 @@ start_kwin() {
     >"$kwin_log" 2>&1 &
   kwin_pid=$!
   # KWin gives its Xwayland the display number on the command line.
+  # shellcheck disable=SC2317 # called through poll_until
   kwin_ready() {
     kill -0 "$kwin_pid" 2>/dev/null || return 1
     KDE_DISPLAY=$(ps -o args= --ppid "$kwin_pid" | sed -n 's/^[^ ]*Xwayland \(:[0-9]*\) .*/\1/p' | head -n1)
@@ -59,42 +63,16 @@ kwin_script() {
   poll_until 10 grep -q "^js: $name: done$" "$kwin_log" || return 1
   gdbus call --address "$KDE_BUS" -d org.kde.KWin -o /Scripting \
     -m org.kde.kwin.Scripting.unloadScript "$name" >/dev/null || true
-  sed -n "s/^js: $name: //p" "$kwin_log" | grep -vx done || true
+  sed -n "s/^js: $name: //p" "$kwin_log" | grep -vx 'done' || true
 }
 
-# kwin_screenshot WORKDIR FILE X Y WIDTH HEIGHT: that area of the screen into FILE (PNG), through
+# kwin_screenshot FILE X Y WIDTH HEIGHT: that area of the screen into FILE (PNG), through
 # KWin's screenshot API, which writes the pixels into a pipe.
 kwin_screenshot() {
-  local work=$1 file=$2
-  shift 2
-  cat >"$work/kwin_screenshot.py" <<'EOF'
-import os, sys
-from gi.repository import Gio, GLib
-out = sys.argv[1]
-x, y, w, h = (int(v) for v in sys.argv[2:6])
-bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-read_end, write_end = os.pipe()
-fds = Gio.UnixFDList.new()
-fds.append(write_end)
-os.close(write_end)
-reply, _ = bus.call_with_unix_fd_list_sync(
-    "org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2", "CaptureArea",
-    GLib.Variant("(iiuua{sv}h)", (x, y, w, h, {"native-resolution": GLib.Variant("b", True)}, 0)),
-    GLib.VariantType("(a{sv})"), 0, 10000, fds, None)
-fds = None  # closes KWin's copy of the write end here, so that the read ends
-info = reply.unpack()[0]
-data = bytearray()
-while chunk := os.read(read_end, 1 << 20):
-    data += chunk
-# QImage's ARGB32 formats, as bytes: blue, green, red, alpha.
-if info["stride"] != info["width"] * 4 or len(data) != info["stride"] * info["height"]:
-    sys.exit(f"unexpected image: {info}, {len(data)} bytes")
-with open(out, "wb") as f:
-    f.write(data)
-print(f"{info['width']}x{info['height']}")
-EOF
+  local file=$1
+  shift
   local size
-  size=$(env PATH=/usr/bin:/bin DBUS_SESSION_BUS_ADDRESS="$KDE_BUS" python3 "$work/kwin_screenshot.py" \
+  size=$(env PATH=/usr/bin:/bin DBUS_SESSION_BUS_ADDRESS="$KDE_BUS" python3 "$kwin_lib/kwin_screenshot.py" \
            "$file.bgra" "$@") || return 1
   convert -size "$size" -depth 8 "bgra:$file.bgra" -alpha off "$file" && rm -f "$file.bgra"
 }

@@ -1,6 +1,11 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2034 # its functions set variables for the scripts that source it
 # Sourced by the scripts that run the program on GNOME's compositor: start_mutter (and the gnome_env
 # and session_user it sets), stop_mutter, gnome_keys, gnome_windows, gnome_scale.
-source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
+# The Python programs beside this file run as the session's user, who may not be able to read the
+# checkout: python3 reads them from standard input, opened here.
+mutter_lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$mutter_lib/display.sh"
 # start_mutter WORKDIR [WIDTHxHEIGHT] [mutter|gnome-shell] [SCALE]: starts a session bus and mutter (or the
 # whole GNOME Shell, which is mutter with the top bar and its window tracker) headless with a virtual
 # monitor and its Xwayland, in a private XDG_RUNTIME_DIR (WORKDIR/runtime-gnome, mode 0700) and HOME,
@@ -30,6 +35,9 @@ start_mutter() {
     chmod 0755 "$work"
     chown nobody:nogroup "$GNOME_RUNTIME" "$home"
     session_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+    # The X sockets' folder as a desktop makes it at boot: Xwayland, run as nobody, would otherwise
+    # make it nobody's, and every X server run as root later refuses that.
+    [ -d /tmp/.X11-unix ] || install -d -m 1777 /tmp/.X11-unix
   fi
   local base=(env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$GNOME_RUNTIME" LANG=C.UTF-8
               XDG_DATA_DIRS="$work/data:/usr/local/share:/usr/share")
@@ -68,6 +76,7 @@ start_mutter() {
     --virtual-monitor "$geometry" >"$work/mutter.log" 2>&1 &
   mutter_pid=$!
   # mutter names its X display in its log once Xwayland is listening, and gives Xwayland its key.
+  # shellcheck disable=SC2317 # called through poll_until
   mutter_ready() {
     kill -0 "$mutter_pid" 2>/dev/null || return 2
     GNOME_DISPLAY=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$work/mutter.log" | head -n1)
@@ -79,7 +88,7 @@ start_mutter() {
     return 1
   fi
   if [ "$scale" != 1 ]; then
-    gnome_scale "$work" "$scale" || { echo "mutter refused the scale $scale" >&2; return 1; }
+    gnome_scale "$scale" || { echo "mutter refused the scale $scale" >&2; return 1; }
   fi
   # "${gnome_env[@]}" COMMAND... runs COMMAND as the GNOME session starts a program: both displays,
   # the session type, no Qt settings of the caller's.
@@ -94,8 +103,10 @@ stop_mutter() {
   local pid
   if [ -n "${mutter_pid:-}" ]; then
     kill "$mutter_pid" 2>/dev/null || true
-    if ! poll_until 5 eval '! kill -0 "$mutter_pid" 2>/dev/null'; then
-      kill -KILL "$mutter_pid" $(ps -o pid= --ppid "$mutter_pid" 2>/dev/null || true) 2>/dev/null || true
+    if ! poll_until 5 mutter_ended; then
+      local children
+      mapfile -t children < <(ps -o pid= --ppid "$mutter_pid" 2>/dev/null || true)
+      kill -KILL "$mutter_pid" "${children[@]}" 2>/dev/null || true
     fi
     wait "$mutter_pid" 2>/dev/null || true
   fi
@@ -104,77 +115,30 @@ stop_mutter() {
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
-  mutter_pid= bus_pid= system_bus_pid=
+  mutter_pid='' bus_pid='' system_bus_pid=''
 }
+mutter_ended() { ! kill -0 "$mutter_pid" 2>/dev/null; }
 
-# gnome_keys WORKDIR KEYSYM...: presses the keys (X keysyms in hex, ffe9 is Alt_L) together and
+# gnome_keys KEYSYM...: presses the keys (X keysyms in hex, ffe9 is Alt_L) together and
 # releases them, as the keyboard of a remote desktop does: through mutter's RemoteDesktop API, which
 # goes through mutter's own key handling (its shortcuts) to the focused window.
 gnome_keys() {
-  local work=$1
-  shift
-  cat >"$work/gnome_keys.py" <<'EOF'
-import sys
-from gi.repository import Gio, GLib
-NAME = "org.gnome.Mutter.RemoteDesktop"
-bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-def call(path, interface, method, args=None, reply=None):
-    return bus.call_sync(NAME, path, interface, method, args,
-                         GLib.VariantType(reply) if reply else None, 0, 5000, None)
-# The session lasts as long as this connection.
-session = call("/org/gnome/Mutter/RemoteDesktop", NAME, "CreateSession", reply="(o)").unpack()[0]
-keys = [int(k, 16) for k in sys.argv[1:]]
-call(session, NAME + ".Session", "Start")
-for pressed, order in ((True, keys), (False, reversed(keys))):
-    for key in order:
-        call(session, NAME + ".Session", "NotifyKeyboardKeysym", GLib.Variant("(ub)", (key, pressed)))
-call(session, NAME + ".Session", "Stop")
-EOF
-  chmod 0644 "$work/gnome_keys.py"
   "${session_user[@]}" env -i PATH=/usr/bin:/bin DBUS_SESSION_BUS_ADDRESS="$GNOME_BUS" \
-    python3 "$work/gnome_keys.py" "$@"
+    python3 - "$@" <"$mutter_lib/gnome_keys.py"
 }
 
-# gnome_windows WORKDIR: GNOME Shell's view of the windows, a line each: the app it shows in the top bar
+# gnome_windows: GNOME Shell's view of the windows, a line each: the app it shows in the top bar
 # and the dock ("window:N" where it found no desktop entry), the client type (0 Wayland, 1 X11), the
 # title. Asks its Introspect API as the desktop portal does, the only caller it answers: the portal's
 # name is taken on this session's bus, where no portal runs.
 gnome_windows() {
-  local work=$1
-  cat >"$work/gnome_windows.py" <<'EOF'
-from gi.repository import Gio, GLib
-bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-              GLib.Variant("(su)", ("org.freedesktop.impl.portal.desktop.gnome", 4)), None, 0, 5000, None)
-windows = bus.call_sync("org.gnome.Shell.Introspect", "/org/gnome/Shell/Introspect",
-                        "org.gnome.Shell.Introspect", "GetWindows", None, None, 0, 5000, None).unpack()[0]
-for properties in windows.values():
-    print(properties.get("app-id", ""), properties.get("client-type", ""), properties.get("title", ""))
-EOF
-  chmod 0644 "$work/gnome_windows.py"
   "${session_user[@]}" env -i PATH=/usr/bin:/bin DBUS_SESSION_BUS_ADDRESS="$GNOME_BUS" \
-    python3 "$work/gnome_windows.py"
+    python3 - <"$mutter_lib/gnome_windows.py"
 }
 
-# gnome_scale WORKDIR SCALE: gives the monitor SCALE, as GNOME's display settings do (mutter's
+# gnome_scale SCALE: gives the monitor SCALE, as GNOME's display settings do (mutter's
 # DisplayConfig API); the scale must be one that mutter offers for the monitor's size.
 gnome_scale() {
-  local work=$1
-  cat >"$work/gnome_scale.py" <<'EOF'
-import sys
-from gi.repository import Gio, GLib
-NAME = "org.gnome.Mutter.DisplayConfig"
-bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-def call(method, args=None):
-    return bus.call_sync(NAME, "/org/gnome/Mutter/DisplayConfig", NAME, method, args, None, 0, 5000, None)
-serial, monitors, _, _ = call("GetCurrentState").unpack()
-(connector, _, _, _), modes, _ = monitors[0]
-mode = next(m[0] for m in modes if m[6].get("is-current"))
-# Temporarily (method 1): one logical monitor at 0,0, not transformed, primary.
-call("ApplyMonitorsConfig", GLib.Variant("(uua(iiduba(ssa{sv}))a{sv})",
-     (serial, 1, [(0, 0, float(sys.argv[1]), 0, True, [(connector, mode, {})])], {})))
-EOF
-  chmod 0644 "$work/gnome_scale.py"
   "${session_user[@]}" env -i PATH=/usr/bin:/bin DBUS_SESSION_BUS_ADDRESS="$GNOME_BUS" \
-    python3 "$work/gnome_scale.py" "$2"
+    python3 - "$1" <"$mutter_lib/gnome_scale.py"
 }

@@ -1,9 +1,12 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2034 # its functions set variables for the scripts that source it
 # Sourced by the scripts that listen to the program through a real screen reader: start_session_bus,
 # start_a11y_bus, start_speech, start_orca, spoken, wait_spoken. Each keeps its files in `work`
 # (make_work_dir, from e2e.sh) and sets the process id that the caller stops on exit (stop_on_exit):
 # bus_pid, launcher_pid, speechd_pid, orca_pid.
 
 # start_session_bus: a D-Bus session of our own; exports DBUS_SESSION_BUS_ADDRESS.
+# shellcheck disable=SC2154 # work is make_work_dir's
 start_session_bus() {
   dbus-daemon --session --nofork --nopidfile --address="unix:path=$work/bus" --print-address=3 \
     3>"$work/bus-address" 2>"$work/bus.log" &

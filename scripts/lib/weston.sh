@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2034 # its functions set variables for the scripts that source it
 # Sourced by the scripts that run the program under a Wayland compositor of their own: start_weston
 # (and the wayland_env it sets), screenshot_weston, wait_for_client_area.
 source "$(dirname "${BASH_SOURCE[0]}")/display.sh"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that run Windows programs under wine: start_wine_prefix, stop_wine.
 
 # start_wine_prefix DIR: makes a private 64-bit wine prefix in DIR (never ~/.wine) and exports what

@@ -1,9 +1,9 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2034 # its functions set variables for the scripts that source it
 # Sourced by the scripts that run the program under an X server of their own: start_xvfb,
-# wait_for_window, window_geometry, close_window, poll_until; the program's caption.
+# wait_for_window, window_geometry, close_window. The window is known by its caption (load_controls,
+# which wait_for_window calls when the script has not).
 source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
-
-# The program's window title, in full.
-caption='Attrazione >>>>>> Versione  4 - USA LE FRECCIE DIREZIONALI PER MUOVERE LA VISUALE ;) ORA CON ZOOM !!!'
 
 # qt_on_x11: Qt programs started from here on use the X server in DISPLAY at its own scale, whatever
 # the caller's environment says (an inherited QT_QPA_PLATFORM=offscreen shows no window at all).
@@ -32,22 +32,13 @@ start_xvfb() {
     echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2
     return 1
   fi
-  export DISPLAY=":$(head -n1 "$work/display")"
+  DISPLAY=":$(head -n1 "$work/display")"
+  export DISPLAY
   qt_on_x11
   # Private, as Qt wants it (0700), instead of a shared /tmp/runtime-$USER.
-  mkdir -p -m 0700 "$work/runtime"
+  mkdir -p "$work/runtime"
+  chmod 0700 "$work/runtime"
   export XDG_RUNTIME_DIR="$work/runtime"
-}
-
-# poll_until SECONDS COMMAND [ARGS...]: runs COMMAND every 50 ms until it succeeds; returns 1 when it
-# has not within SECONDS.
-poll_until() {
-  local deadline=$(($(date +%s%N) + $1 * 1000000000))
-  shift
-  until "$@"; do
-    [ "$(date +%s%N)" -lt "$deadline" ] || return 1
-    sleep 0.05
-  done
 }
 
 # close_window X11_CLOSE WINDOW PID: closes the window as a window manager would (WM_DELETE_WINDOW)
@@ -76,6 +67,7 @@ close_window() {
 wait_for_window() {
   local pid=$1
   window=
+  [ -n "${caption:-}" ] || load_controls
   for _ in $(seq 300); do
     # By the caption's start: the rest holds characters that a regular expression reads as its own.
     # xdotool can hang on a window that goes away while it looks (the previous program's): bounded.
@@ -86,6 +78,14 @@ wait_for_window() {
   done
   echo "no window with the program's caption" >&2
   return 1
+}
+
+# click_control NAME [CLICK_OPTION...]: clicks the middle of the control NAME (its object name) of
+# `window`, where load_controls (e2e.sh) puts it.
+click_control() {
+  local name=$1
+  shift
+  xdotool mousemove --window "$window" "${control_x[$name]}" "${control_y[$name]}" click "$@" 1
 }
 
 # window_geometry FIELD: FIELD of xwininfo's report on `window` ("Width", "Absolute upper-left X", ...).
@@ -143,7 +143,7 @@ program_window() {
   [ "$name" = "$caption" ] || { echo "caption is '$name'" >&2; return 1; }
   left=$(window_geometry 'Absolute upper-left X')
   top=$(window_geometry 'Absolute upper-left Y')
-  [ "$(window_geometry Width)" = 1000 ] && [ "$(window_geometry Height)" = 700 ] || {
+  [ "$(window_geometry Width)x$(window_geometry Height)" = 1000x700 ] || {
     echo "window is $(window_geometry Width) x $(window_geometry Height), not 1000 x 700" >&2
     return 1
   }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -76,57 +77,80 @@ TEST(CalcolaAttrazione, BearingPointsAtTheStarWithTheApproximatePi)
     }
 }
 
-TEST(CalcolaAttrazione, LevelPairKeepsTheBearingOfThePairBefore)
+// A level pair (the asteroid level with the star, 100 units left of it, at rest: a pull of 0.3) has no
+// bearing of its own: it keeps the one it finds, from the pair before in the same frame or from an
+// earlier frame, and pulls along it.
+struct LevelPair {
+    const char* name;
+    /// Lays the scene out and does what comes before the level pair; returns the asteroid.
+    int (*before)(Scene&);
+    double bearing;  ///< the bearing found, and kept
+    double vx;       ///< the asteroid's velocity after the level pair's pull
+    double vy;
+    double velocityTolerance;
+    double heading;  ///< the heading the velocity gives back, through atan and 3.14159
+    double headingTolerance;
+};
+
+void PrintTo(const LevelPair& pair, std::ostream* out)
 {
+    *out << pair.name;
+}
+
+const LevelPair LEVEL_PAIRS[] = {
     // Star 1 straight above sets bearing 0; star 2 is level to the right, so its pull goes up too.
+    {"ThePairBefore",
+     [](Scene& scene) {
+         add_star(scene, 0, -100, 30, 3000);
+         add_star(scene, 100, 0, 30, 3000);
+         return add_asteroid(scene, 0, 0, 0, 0);
+     },
+     0.0, 0.0, static_cast<float>(static_cast<float>(0.3) + 0.3), 0.0, 0.0, 0.0},
+    // Above right in one frame, bearing atan(1); level and at rest again in the next.
+    {"AnEarlierFrame",
+     [](Scene& scene) {
+         add_star(scene, 100, 0, 30, 3000);
+         const int a = add_asteroid(scene, 0, 100, 0, 0);
+         attract(scene);
+         EXPECT_EQ(scene.world.pairBearing, static_cast<float>(std::atan(1.0)));
+         scene.world.astY[a] = 0;
+         scene.world.astSpeed[a] = 0;
+         scene.world.astHeading[a] = 0;
+         return a;
+     },
+     static_cast<float>(std::atan(1.0)), 0.3 * std::sin(static_cast<float>(std::atan(1.0))),
+     0.3 * std::cos(static_cast<float>(std::atan(1.0))), 1e-7, static_cast<float>(std::atan(1.0)), 1e-6},
+    // A bearing pointing down-right: the heading comes back through atan + 3.14159, a hair under 2.
+    {"AnEarlierBearingPointingDown",
+     [](Scene& scene) {
+         add_star(scene, 100, 0, 30, 3000);
+         const int a = add_asteroid(scene, 0, 0, 0, 0);
+         scene.world.pairBearing = 2.0f;
+         return a;
+     },
+     2.0, 0.3 * std::sin(2.0), 0.3 * std::cos(2.0), 1e-7, 2.0 - (std::numbers::pi - 3.14159), 2e-7},
+};
+
+class LevelPairKeeps : public ::testing::TestWithParam<LevelPair> {};
+
+TEST_P(LevelPairKeeps, TheBearingItFinds)
+{
+    const LevelPair& pair = GetParam();
     Scene scene = fresh_scene();
-    add_star(scene, 0, -100, 30, 3000);
-    add_star(scene, 100, 0, 30, 3000);
-    const int a = add_asteroid(scene, 0, 0, 0, 0);
+    const int a = pair.before(scene);
     attract(scene);
     const WorldState& w = scene.world;
     EXPECT_EQ(w.pairDy, 0.0f);
-    EXPECT_EQ(w.pairBearing, 0.0f);
-    EXPECT_EQ(w.astVx[a], 0.0f);
-    EXPECT_EQ(w.astVy[a], static_cast<float>(static_cast<float>(0.3) + 0.3));
+    EXPECT_EQ(w.pairBearing, static_cast<float>(pair.bearing));
+    EXPECT_NEAR(w.astVx[a], pair.vx, pair.velocityTolerance);
+    EXPECT_NEAR(w.astVy[a], pair.vy, pair.velocityTolerance);
+    EXPECT_NEAR(w.astHeading[a], pair.heading, pair.headingTolerance);
 }
 
-TEST(CalcolaAttrazione, LevelPairKeepsTheBearingOfAnEarlierFrame)
-{
-    Scene scene = fresh_scene();
-    add_star(scene, 100, 0, 30, 3000);
-    const int a = add_asteroid(scene, 0, 100, 0, 0);
-    attract(scene);  // above right: bearing atan(1)
-    const float carried = scene.world.pairBearing;
-    EXPECT_EQ(carried, static_cast<float>(std::atan(1.0)));
-
-    // Next frame the asteroid is level with the star and at rest again.
-    scene.world.astY[a] = 0;
-    scene.world.astSpeed[a] = 0;
-    scene.world.astHeading[a] = 0;
-    attract(scene);
-    const WorldState& w = scene.world;
-    EXPECT_EQ(w.pairDy, 0.0f);
-    EXPECT_EQ(w.pairBearing, carried);
-    EXPECT_NEAR(w.astVx[a], 0.3 * std::sin(carried), 1e-7);
-    EXPECT_NEAR(w.astVy[a], 0.3 * std::cos(carried), 1e-7);
-    EXPECT_NEAR(w.astHeading[a], carried, 1e-6);
-}
-
-TEST(CalcolaAttrazione, LevelPairWithAnEarlierBearingPointingDown)
-{
-    Scene scene = fresh_scene();
-    add_star(scene, 100, 0, 30, 3000);
-    const int a = add_asteroid(scene, 0, 0, 0, 0);
-    scene.world.pairBearing = 2.0f;
-    attract(scene);
-    const WorldState& w = scene.world;
-    EXPECT_EQ(w.pairBearing, 2.0f);
-    EXPECT_NEAR(w.astVx[a], 0.3 * std::sin(2.0), 1e-7);
-    EXPECT_NEAR(w.astVy[a], 0.3 * std::cos(2.0), 1e-7);
-    // Velocity pointing down-right: the heading comes back through atan + 3.14159, a hair under 2.
-    EXPECT_NEAR(w.astHeading[a], 2.0 - (std::numbers::pi - 3.14159), 2e-7);
-}
+INSTANTIATE_TEST_SUITE_P(CalcolaAttrazione, LevelPairKeeps, ::testing::ValuesIn(LEVEL_PAIRS),
+                         [](const ::testing::TestParamInfo<LevelPair>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(CalcolaAttrazione, ZeroNorthwardVelocityKeepsHeadingButUpdatesSpeed)
 {

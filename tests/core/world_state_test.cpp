@@ -46,16 +46,24 @@ TEST(LaidOutShapes, MatchTheWindowsLayout)
     EXPECT_EQ(shapes.bordo.borderWidth, 2);
 }
 
+// Every body shown first, as after a start with 360 asteroids and 35 stars: stars 1..35 and asteroids
+// 1..359 go, asteroid 360 stays where the last start left it, and so does the border. Element 0 is no
+// body: what it shows is not checked here.
 TEST(HideBodies, HidesStarsAndAsteroidsUpTo359)
 {
     ShapePools shapes = laid_out_shapes();
-    shapes.asteroid[360].visible = true;
+    for (ShapeRecord& star : shapes.star) {
+        star.visible = true;
+    }
+    for (ShapeRecord& asteroid : shapes.asteroid) {
+        asteroid.visible = true;
+    }
     hide_bodies(shapes);
-    for (int s = 0; s <= STAR_SHAPES; ++s) {
+    for (int s = 1; s <= STAR_SHAPES; ++s) {
         EXPECT_FALSE(shapes.star[s].visible) << s;
     }
-    for (int a = 0; a < ASTEROID_SHAPES; ++a) {
-        EXPECT_FALSE(shapes.asteroid[a].visible) << a;
+    for (int a = 1; a <= ASTEROID_SHAPES; ++a) {
+        EXPECT_EQ(shapes.asteroid[a].visible, a == ASTEROID_SHAPES) << a;
     }
     EXPECT_TRUE(shapes.bordo.visible);
 }

@@ -17,6 +17,7 @@ python=/usr/bin/python3
 require_tools Xvfb xdotool dbus-daemon dbus-send "$python" "$launcher"
 "$python" -c 'import pyatspi' 2>/dev/null || { echo "missing python3-pyatspi: run scripts/install-deps.sh test" >&2; exit 1; }
 
+load_controls
 make_work_dir
 stop_on_exit app_pid launcher_pid bus_pid xvfb_pid
 show_on_failure "$work/app.log" "program output"
@@ -33,13 +34,15 @@ start_xvfb "$work" || fail "no X server"
 
 dbus-daemon --session --nofork --nopidfile --address="unix:path=$work/bus" --print-address=3 \
   3>"$work/bus-address" 2>"$work/bus.log" &
+# shellcheck disable=SC2034 # read by name when the script ends (stop_on_exit)
 bus_pid=$!
 for _ in $(seq 100); do
   [ -s "$work/bus-address" ] && break
   sleep 0.05
 done
 [ -s "$work/bus-address" ] || fail "the D-Bus session did not start: $(cat "$work/bus.log")"
-export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus-address")
+DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus-address")
+export DBUS_SESSION_BUS_ADDRESS
 
 # The launcher starts the accessibility bus at once and tells its address on the session bus; the
 # registry daemon is started on it when first asked for.

@@ -10,6 +10,7 @@
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib/e2e.sh"
 source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
+source "$(dirname "$0")/../../scripts/lib/picture.sh"
 program=$1
 closer=$2
 services=$(dirname "$0")/silent_services.py
@@ -81,8 +82,7 @@ printf 'IBUS_ADDRESS=%s\nIBUS_DAEMON_PID=%s\n' "$ibus_address" "$silent_pid" >"$
 
 # painted: the window's panel is drawn (light beside "Gravita' stelle"), not only mapped.
 painted() {
-  import -window "$window" "$work/shot.png" 2>/dev/null &&
-    [ "$(convert "$work/shot.png" -crop 1x1+875+140 -format '%[fx:round(255 * luminance)]' info:)" -gt 180 ]
+  import -window "$window" "$work/shot.png" 2>/dev/null && [ "$(panel_level "$work/shot.png")" -gt 180 ]
 }
 # shown_within CASE ENV...: starts the program with ENV on the silent session and checks that its
 # window shows, drawn, within 2 s, then closes it.

@@ -9,6 +9,7 @@
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib/e2e.sh"
 source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
+source "$(dirname "$0")/../../scripts/lib/picture.sh"
 program=$1
 closer=$2
 here=$(dirname "$0")
@@ -65,9 +66,8 @@ run() {
     [ -z "$loaded" ] || fail "$case: GTK is loaded: $loaded"
   fi
   [ -z "$(gl_stack_of "$app_pid")" ] || fail "$case: Mesa's GL is loaded: $(gl_stack_of "$app_pid")"
-  # The panel's background, beside "Gravita' stelle" (the frame starts at x 856).
   import -window "$window" "$work/shot.png" 2>/dev/null
-  background=$(convert "$work/shot.png" -crop 1x1+875+140 -format '%[fx:round(255 * luminance)]' info:)
+  background=$(panel_level "$work/shot.png")
   if [ "$panel" = dark ]; then level=$((background < 100)); else level=$((background > 180)); fi
   [ "$level" = 1 ] || fail "$case: the panel's background is at $background of 255, not $panel"
   echo "$case: ${gtk}, no Mesa, $panel panel ($background of 255); resident $(resident_of "$app_pid")"

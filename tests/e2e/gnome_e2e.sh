@@ -16,10 +16,12 @@ set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib/e2e.sh"
 source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
 source "$(dirname "$0")/../../scripts/lib/mutter.sh"
+source "$(dirname "$0")/../../scripts/lib/picture.sh"
 program=$1
 entry=$2
 
 require_tools mutter Xwayland dbus-daemon python3 setpriv xdotool xprop xwininfo xdpyinfo import convert
+load_controls
 make_work_dir
 stop_on_exit -KILL app_pid
 on_exit stop_mutter
@@ -66,7 +68,7 @@ done
 
 poll_until 5 frame_centred 1280 1024 ||
   fail "the window is not centred: client ${width}x$height at $left,$top, frame extents $frame_extents"
-[ "$width" = 1000 ] && [ "$height" = 700 ] || fail "the client area is $width x $height, not 1000 x 700"
+[ "${width}x$height" = 1000x700 ] || fail "the client area is $width x $height, not 1000 x 700"
 # mutter's title bar is the frame's top: 37 px in GNOME's default theme.
 [ "$(cut -d, -f3 <<<"$frame_extents")" -ge 20 ] || fail "no title bar above the window: frame $frame_extents"
 echo "client 1000 x 700 at $left,$top, frame extents $frame_extents: centred"
@@ -74,34 +76,23 @@ echo "client 1000 x 700 at $left,$top, frame extents $frame_extents: centred"
 # GNOME's top bar and dock find the desktop entry by the window's X11 class.
 class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*= "[^"]*", "\([^"]*\)"$/\1/p')
 wanted=$(sed -n 's/^StartupWMClass=//p' "$entry")
-[ -n "$wanted" ] && [ "$class" = "$wanted" ] ||
+{ [ -n "$wanted" ] && [ "$class" = "$wanted" ]; } ||
   fail "the X11 class is \"$class\", the desktop entry's StartupWMClass \"$wanted\""
 poll_until 5 listed _NET_WM_ICON || fail "the window carries no icon"
 echo "X11 class \"$class\" = the desktop entry's StartupWMClass; icon set"
 
-# The options typed as a user does, then INIZIO: 30 stars and no asteroid (where stars overlap, their
-# discs merge: at least 10 separate ones, where the default gives one).
-shoot() { import -window "$window" "$work/shot.png" 2>/dev/null; }
-stars() {
-  convert "$work/shot.png" -crop 840x690+4+4 +repage -fill black +opaque '#FFFF00' -fill white \
-    -opaque '#FFFF00' -define connected-components:verbose=true -connected-components 8 null: |
-    grep -c 'srgb(255,255,255)' || true
+# The options typed as a user does, then INIZIO.
+type_into() {  # type_into NAME TEXT: the field NAME
+  xdotool mousemove --window "$window" "${control_x[$1]}" "${control_y[$1]}" click 1 sleep 0.1 key ctrl+a \
+    type --delay 30 "$2"
 }
-silver() {
-  convert "$work/shot.png" -crop 840x690+4+4 +repage -fill black +opaque '#C0C0C0' -fill white \
-    -opaque '#C0C0C0' -format '%[fx:round(mean * w * h)]' info:
+press() { click_control "$1"; }
+shoot_field() { import -window "$window" -crop "$field_box" +repage "$1" 2>/dev/null; }
+shown() {
+  import -window "$window" "$work/shot.png" 2>/dev/null && [ "$(convert "$work/shot.png" -format '%[fx:mean > 0]' info:)" = 1 ]
 }
-type_into() {  # type_into X Y TEXT: the field at X, Y of the client area
-  xdotool mousemove --window "$window" "$1" "$2" click 1 sleep 0.1 key ctrl+a type --delay 30 "$3"
-}
-shown() { shoot && [ "$(convert "$work/shot.png" -format '%[fx:mean > 0]' info:)" = 1 ]; }
 poll_until 10 shown || fail "no picture of the window"
-type_into 924 33 0     # "Quanti asteroidi"
-type_into 924 97 30    # "N° stelle"
-xdotool mousemove --window "$window" 976 284 click 1
-started() { shoot && [ "$(stars)" -ge 10 ] && [ "$(silver)" -eq 0 ]; }
-poll_until 10 started || fail "after typing 0 asteroids and 30 stars and INIZIO: $(stars) stars, $(silver) silver pixels"
-echo "typed 0 asteroids and 30 stars, INIZIO: $(stars) separate stars, no asteroid"
+typed_scenario_starts shoot_field
 
 signal_program TERM
 
@@ -110,12 +101,8 @@ start_program
 wait_for_window "$app_pid" || fail "the program's window did not show again"
 active() { [ "$(($(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //; s/,.*//')))" = "$window" ]; }
 poll_until 10 active || fail "mutter did not give the window the focus"
-gnome_keys "$work" ffe9 ffc1 || fail "could not send Alt+F4 through mutter's RemoteDesktop API"
-poll_until 10 eval '! kill -0 "$app_pid" 2>/dev/null' || fail "the program still runs after mutter closed it"
-status=0
-wait "$app_pid" || status=$?
-app_pid=
-[ "$status" -eq 0 ] || fail "the program ended with code $status when mutter closed it"
+gnome_keys ffe9 ffc1 || fail "could not send Alt+F4 through mutter's RemoteDesktop API"
+await_exit "mutter closed it"
 echo "closed by mutter (Alt+F4): exit code 0"
 
 # The user's own choice wins: natively, with Qt's own title bar.
@@ -174,7 +161,7 @@ echo "GNOME Shell on wayland-0, its Xwayland on $DISPLAY"
 # tracked TYPE: GNOME Shell lists the program's window, of client type TYPE; sets `app`.
 tracked() {
   local line
-  line=$(gnome_windows "$work" 2>/dev/null | grep -F " $1 $caption" | head -n1)
+  line=$(gnome_windows 2>/dev/null | grep -F " $1 $caption" | head -n1)
   app=${line%% *}
   [ -n "$line" ]
 }
@@ -182,7 +169,7 @@ for run in xcb:1 wayland:0; do
   if [ "${run%:*}" = xcb ]; then start_program; else start_program QT_QPA_PLATFORM=wayland; fi
   # GNOME Shell, just started, may take a while to answer on a loaded machine.
   poll_until 60 tracked "${run#*:}" ||
-    fail "GNOME Shell lists no window of the program's through ${run%:*}: $(gnome_windows "$work" 2>&1)"
+    fail "GNOME Shell lists no window of the program's through ${run%:*}: $(gnome_windows 2>&1)"
   [ "$app.desktop" = "$(basename "$entry")" ] || [ "$app" = "$(basename "$entry")" ] ||
     fail "through ${run%:*} GNOME Shell shows the window as \"$app\", not as the desktop entry"
   echo "through ${run%:*}: GNOME Shell's top bar shows the window as $app"

@@ -12,11 +12,13 @@ set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib/e2e.sh"
 source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
 source "$(dirname "$0")/../../scripts/lib/kwin.sh"
+source "$(dirname "$0")/../../scripts/lib/picture.sh"
 program=$1
 fake_input=$2
 entry=$3
 
 require_tools kwin_wayland Xwayland dbus-daemon gdbus xprop convert
+load_controls
 make_work_dir
 stop_on_exit -KILL app_pid
 stop_on_exit input_pid kwin_pid kde_bus_pid
@@ -30,14 +32,15 @@ echo "KWin on $KDE_SOCKET, its Xwayland on $KDE_DISPLAY"
 # send_input ACTIONS... hands it a line and waits until KWin has it.
 mkfifo "$work/input"
 "${kde_env[@]}" "$fake_input" <"$work/input" >"$work/input.log" 2>&1 &
+# shellcheck disable=SC2034 # read by name when the script ends (stop_on_exit)
 input_pid=$!
 exec 7>"$work/input"
 show_on_failure "$work/input.log" "fake-input helper"
 poll_until 10 grep -qx ready "$work/input.log" || fail "the fake-input helper did not start"
-handled() { [ "$(grep -cx done "$work/input.log" || true)" -gt "$1" ]; }
+handled() { [ "$(grep -cx 'done' "$work/input.log" || true)" -gt "$1" ]; }
 send_input() {
   local before
-  before=$(grep -cx done "$work/input.log" || true)
+  before=$(grep -cx 'done' "$work/input.log" || true)
   echo "$*" >&7
   poll_until 10 handled "$before" || fail "KWin did not take the input: $*"
 }
@@ -80,7 +83,7 @@ echo "KWin's window: $info"
 IFS=, read -r fx fy fw fh <<<"$(field frame)"
 IFS=, read -r cx cy _ _ <<<"$(field client)"
 dx=$((2 * fx + fw - 1280)) dy=$((2 * fy + fh - 1024))
-[ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ] || fail "the window is not centred: frame $fw x $fh at $fx,$fy"
+{ [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ]; } || fail "the window is not centred: frame $fw x $fh at $fx,$fy"
 [ $((cy - fy)) -ge 20 ] || fail "no title bar above the client area: frame at $fy, client at $cy"
 echo "frame $fw x $fh at $fx,$fy, client area at $cx,$cy: centred"
 
@@ -93,33 +96,24 @@ echo "app id \"$app_id\" = the desktop entry's name"
 # The title bar in a picture: Breeze's buttons are dark marks on its light bar, right of the caption,
 # which it cuts short before them: in the last 56 px, minimise (a chevron) and close (a cross), and
 # no maximise between them.
-kwin_screenshot "$work" "$work/bar.png" "$fx" "$fy" "$fw" $((cy - fy)) || fail "no screenshot from KWin"
+kwin_screenshot "$work/bar.png" "$fx" "$fy" "$fw" $((cy - fy)) || fail "no screenshot from KWin"
 marks=$(convert "$work/bar.png" -crop "56x$((cy - fy))+$((fw - 56))+0" +repage -colorspace gray \
           -threshold 50% -negate -define connected-components:verbose=true -connected-components 8 null: |
         awk 'NR > 2 && $NF == "gray(255)" && $4 >= 10 { n++ } END { print n + 0 }')
 echo "title bar: $marks buttons at its right end"
 [ "$marks" -eq 2 ] || fail "KWin's title bar shows $marks buttons at its right end, not minimise and close"
 
-# The options typed as a user does, then INIZIO: 30 stars and no asteroid (where stars overlap, their
-# discs merge: at least 10 separate ones, where the default gives one).
-type_into() {  # type_into X Y TEXT: the field at X, Y of the client area
-  send_input move $((cx + $1)) $((cy + $2)) click keys 29+30 type "$3"  # Ctrl+A, then the digits
+# The options typed as a user does, then INIZIO.
+type_into() {  # type_into NAME TEXT: the field NAME
+  send_input move $((cx + control_x[$1])) $((cy + control_y[$1])) click keys 29+30 type "$2"  # Ctrl+A, then the digits
 }
-type_into 924 33 0     # "Quanti asteroidi"
-type_into 924 97 30    # "N° stelle"
-send_input move $((cx + 976)) $((cy + 284)) click
-shoot() { kwin_screenshot "$work" "$work/field.png" $((cx + 4)) $((cy + 4)) 840 690; }
-stars() {
-  convert "$work/field.png" -fill black +opaque '#FFFF00' -fill white -opaque '#FFFF00' \
-    -define connected-components:verbose=true -connected-components 8 null: | grep -c 'srgb(255,255,255)' || true
+press() { send_input move $((cx + control_x[$1])) $((cy + control_y[$1])) click; }
+shoot_field() {
+  local w h x y
+  IFS='x+' read -r w h x y <<<"$field_box"
+  kwin_screenshot "$1" $((cx + x)) $((cy + y)) "$w" "$h"
 }
-silver() {
-  convert "$work/field.png" -fill black +opaque '#C0C0C0' -fill white -opaque '#C0C0C0' \
-    -format '%[fx:round(mean * w * h)]' info:
-}
-started() { shoot && [ "$(stars)" -ge 10 ] && [ "$(silver)" -eq 0 ]; }
-poll_until 10 started || fail "after typing 0 asteroids and 30 stars and INIZIO: $(stars) stars, $(silver) silver pixels"
-echo "typed 0 asteroids and 30 stars, INIZIO: $(stars) separate stars, no asteroid"
+typed_scenario_starts shoot_field
 
 signal_program TERM
 
@@ -129,9 +123,5 @@ poll_until 30 shown || fail "the program's window did not show again: $info"
 kwin_script "$work" "
   for (const w of workspace.clientList()) if (w.pid === $app_pid) w.closeWindow();" >/dev/null ||
   fail "KWin did not run the close"
-poll_until 10 eval '! kill -0 "$app_pid" 2>/dev/null' || fail "the program still runs after KWin closed it"
-status=0
-wait "$app_pid" || status=$?
-app_pid=
-[ "$status" -eq 0 ] || fail "the program ended with code $status when KWin closed it"
+await_exit "KWin closed it"
 echo "closed by KWin: exit code 0"

@@ -10,6 +10,7 @@ program=$1
 closer=$2
 
 require_tools Xvfb xdotool xwininfo
+load_controls
 make_work_dir
 stop_on_exit app_pid xvfb_pid
 show_on_failure "$work/app.log" "program output"

@@ -24,6 +24,7 @@ start_deadline=90
 require_tools Xvfb xdotool dbus-daemon dbus-send orca speech-dispatcher /usr/libexec/at-spi-bus-launcher \
   /usr/lib/speech-dispatcher-modules/sd_generic
 
+load_controls
 make_work_dir
 # Orca first, before the buses it talks to go.
 stop_on_exit orca_pid app_pid speechd_pid launcher_pid bus_pid xvfb_pid

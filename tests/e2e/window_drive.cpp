@@ -100,7 +100,7 @@ int main(int argc, char** argv)
 
     std::vector<Clock::time_point> frames;
     auto* canvas = window.findChild<QWidget*>(QStringLiteral("canvas"));
-    QObject::connect(&window, &MainWindow::frameBegan, [&] {
+    QObject::connect(&window, &MainWindow::frame_began, [&] {
         if (window.world().simulating) {
             frames.push_back(Clock::now());
             // Most asteroids are soon captured: keep the canvas asking for paints, as a busy scene does,

@@ -8,10 +8,12 @@
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib/e2e.sh"
 source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
+source "$(dirname "$0")/../../scripts/lib/picture.sh"
 program=$1
 closer=$2
 
 require_tools Xvfb xdotool import convert xwininfo xprop
+load_controls
 make_work_dir
 stop_on_exit app_pid xvfb_pid
 show_on_failure "$work/app.log" "program output"
@@ -23,9 +25,9 @@ echo "display $DISPLAY"
 app_pid=$!
 
 program_window "$app_pid" || fail "the program's window is not as laid out"
-[ "$left" = 140 ] && [ "$top" = 162 ] || fail "window at $left,$top, not centred on the 1280 x 1024 screen"
+[ "$left,$top" = 140,162 ] || fail "window at $left,$top, not centred on the 1280 x 1024 screen"
 hints=$(xprop -id "$window" WM_NORMAL_HINTS)
-grep -q 'minimum size: 1000 by 700' <<<"$hints" && grep -q 'maximum size: 1000 by 700' <<<"$hints" ||
+{ grep -q 'minimum size: 1000 by 700' <<<"$hints" && grep -q 'maximum size: 1000 by 700' <<<"$hints"; } ||
   fail "the window can be resized: $hints"
 icons=$(xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
 for side in 16 32 48; do
@@ -35,10 +37,7 @@ echo "window $window: 1000 x 700 at $left,$top, icons $icons"
 
 # Pixels of the client area in a screenshot of the whole screen.
 shoot() { import -window root "$work/$1.png"; }
-count() {  # count SHOT COLOUR
-  convert "$work/$1.png" -crop "1000x700+$left+$top" +repage -alpha off \
-    -fill black +opaque "$2" -fill white -opaque "$2" -colorspace gray -format '%[fx:round(mean*w*h)]' info:
-}
+count() { colour_pixels "$work/$1.png" "$2" "1000x700+$left+$top"; }  # count SHOT COLOUR
 # The x of the border's left side on the screen now, where two of three rows below the controls (420,
 # 520 and 620) agree; a star or an asteroid may cover it on one. Grabs just those rows, so that it
 # takes a fraction of a panning tick.
@@ -56,15 +55,14 @@ poll_until 10 border_at_edge || fail "border not at the left edge before the sta
 shoot before
 [ "$(count before '#FFFF00')" -eq 0 ] || fail "yellow before any start"
 
-# "INIZIO", at 952,272 in the client area, 49 x 25.
-xdotool mousemove --window "$window" 976 284 click 1
+click_control cmdOrbit  # INIZIO
 started() {
   shoot started
   yellow=$(count started '#FFFF00')
   silver=$(count started '#C0C0C0')
   [ "$yellow" -ge 500 ] && [ "$silver" -ge 5000 ]
 }
-yellow= silver=
+yellow='' silver=''
 poll_until 10 started || fail "no star or too few asteroids in the picture: $yellow yellow, $silver silver pixels"
 echo "after the start: $yellow yellow and $silver silver pixels"
 

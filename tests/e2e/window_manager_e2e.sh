@@ -27,6 +27,7 @@ esac
 refused='_NET_WM_ACTION_MINIMIZE _NET_WM_ACTION_MAXIMIZE_HORZ _NET_WM_ACTION_MAXIMIZE_VERT _NET_WM_ACTION_FULLSCREEN _NET_WM_ACTION_RESIZE'
 
 require_tools Xvfb "$manager" dbus-daemon xdotool import convert xwininfo xprop
+load_controls
 make_work_dir
 stop_on_exit app_pid other_pid wm_pid bus_pid xvfb_pid
 fail_label="FAIL ($manager)"
@@ -51,6 +52,7 @@ unset WAYLAND_DISPLAY XDG_SESSION_TYPE XDG_CURRENT_DESKTOP SESSION_MANAGER QT_SC
 start_xvfb "$work" || fail "no X server"
 # xfwm4 keeps its settings in xfconfd, which it reaches over the session bus.
 dbus-daemon --session --nofork --address="unix:path=$work/bus" >"$work/bus.log" 2>&1 &
+# shellcheck disable=SC2034 # read by name when the script ends (stop_on_exit)
 bus_pid=$!
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/bus
 poll_until 10 test -S "$work/bus" || fail "the session bus did not start"
@@ -79,11 +81,11 @@ poll_until 10 listed _NET_FRAME_EXTENTS || fail "$manager set no frame extents"
 
 # The client area is fixed at 1000 x 700 and the window, frame and all, centred on the 1280 x 1024 screen.
 hints=$(xprop -id "$window" WM_NORMAL_HINTS)
-grep -q 'minimum size: 1000 by 700' <<<"$hints" && grep -q 'maximum size: 1000 by 700' <<<"$hints" ||
+{ grep -q 'minimum size: 1000 by 700' <<<"$hints" && grep -q 'maximum size: 1000 by 700' <<<"$hints"; } ||
   fail "the window can be resized: $hints"
 poll_until 5 frame_centred 1280 1024 ||
   fail "the window is not centred: client ${width}x$height at $left,$top, frame extents $frame_extents"
-[ "$width" = 1000 ] && [ "$height" = 700 ] || fail "the client area is $width x $height, not 1000 x 700"
+[ "${width}x$height" = 1000x700 ] || fail "the client area is $width x $height, not 1000 x 700"
 echo "window $window: client 1000 x 700 at $left,$top, frame extents $frame_extents"
 
 actions=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS | sed 's/.*= //; s/,//g')
@@ -141,7 +143,7 @@ tap_batches() {
     tap "$key" "$taps"
     poll_until 3 reached || true
     [ -n "$at" ] || fail "the border went out of sight after $taps taps of $key from x = $from"
-    steps=$(((at - from) / 100 * sign))
+    steps=$(((at - from) * sign / 100))
     echo "  $taps taps of $key: $steps steps, border from x = $from to $at"
     sent=$((sent + taps))
     counted=$((counted + steps))
@@ -149,8 +151,8 @@ tap_batches() {
 }
 reached() { settled && [ "$at" = "$expected" ]; }
 
-# "INIZIO", at 952,272 in the client area: the click also gives the program the focus.
-xdotool mousemove --window "$window" 976 284 click 1
+# INIZIO: the click also gives the program the focus.
+click_control cmdOrbit
 poll_until 10 settled || fail "no border after the start"
 [ "$at" = 0 ] || fail "the border starts at x = $at, not 0"
 
@@ -162,6 +164,7 @@ echo "taps of 30 ms to the focused program: $sent sent, $counted counted"
 
 # Another client takes the focus; it sits beside the program's window, out of the screenshots' way.
 "$other_window" 1170 20 80 60 >"$work/other_id" &
+# shellcheck disable=SC2034 # read by name when the script ends (stop_on_exit)
 other_pid=$!
 poll_until 10 test -s "$work/other_id" || fail "the other window did not map"
 other=$(($(head -n1 "$work/other_id")))
@@ -177,7 +180,7 @@ expected=0
 poll_until 5 reached || fail "the right arrow's taps did not bring the border back to x = 0 (at $at)"
 xdotool keydown --delay 0 Left sleep 0.25 keyup --delay 0 Left
 poll_until 5 settled || fail "the border did not settle after the held arrow"
-[ $((at % 100)) -eq 0 ] && [ "$at" -ge 200 ] && [ "$at" -le 600 ] ||
+{ [ $((at % 100)) -eq 0 ] && [ "$at" -ge 200 ] && [ "$at" -le 600 ]; } ||
   fail "the left arrow held 250 ms moved the border to x = $at"
 echo "left arrow held 250 ms, other window focused: border at x = $at"
 

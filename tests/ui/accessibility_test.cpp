@@ -5,7 +5,7 @@
 // control, the zoom buttons at their bounds, and the lines said after a start, a zoom press and a pan.
 #include "ui/accessibility.h"
 
-#include "accessibility_active.h"
+#include "accessible_events.h"
 #include "controls.h"
 #include "ui/announcer.h"
 #include "ui/canvas.h"
@@ -42,72 +42,6 @@ std::string description_of(QWidget* widget)
 {
     return accessible(widget)->text(QAccessible::Description).toStdString();
 }
-
-/// What assistive technology is told while it lives: every update the window sends, with the object's
-/// name and, as it stood at that moment, its accessible description and the manual clock.
-class AccessibleEvents {
-  public:
-    struct Event {
-        QAccessible::Event type;
-        std::string object;  ///< the object's name
-        std::string description;
-        int32_t tick;
-    };
-
-    explicit AccessibleEvents(WindowDriver& driver) : m_driver(driver)
-    {
-        s_current = this;
-        m_previous = QAccessible::installUpdateHandler(&AccessibleEvents::handle);
-        set_accessibility_active(true);
-    }
-    ~AccessibleEvents()
-    {
-        set_accessibility_active(false);
-        QAccessible::installUpdateHandler(m_previous);
-        s_current = nullptr;
-    }
-    AccessibleEvents(const AccessibleEvents&) = delete;
-    AccessibleEvents& operator=(const AccessibleEvents&) = delete;
-
-    std::vector<Event> of(QAccessible::Event type) const
-    {
-        std::vector<Event> found;
-        for (const Event& event : events) {
-            if (event.type == type) {
-                found.push_back(event);
-            }
-        }
-        return found;
-    }
-    /// The names of the objects that got an event of `type`, in order.
-    std::vector<std::string> objects(QAccessible::Event type) const
-    {
-        std::vector<std::string> names;
-        for (const Event& event : of(type)) {
-            names.push_back(event.object);
-        }
-        return names;
-    }
-
-    std::vector<Event> events;
-
-  private:
-    static void handle(QAccessibleEvent* event)
-    {
-        if (s_current == nullptr || event->object() == nullptr) {
-            return;
-        }
-        QAccessibleInterface* iface = event->accessibleInterface();
-        s_current->events.push_back(
-            {event->type(), event->object()->objectName().toStdString(),
-             iface != nullptr ? iface->text(QAccessible::Description).toStdString() : std::string(),
-             s_current->m_driver.clock().tick_count()});
-    }
-
-    static inline AccessibleEvents* s_current = nullptr;
-    WindowDriver& m_driver;
-    QAccessible::UpdateHandler m_previous = nullptr;
-};
 
 /// The names of the controls that receive the keyboard focus while it lives, in order.
 class FocusLog : public QObject {
@@ -185,19 +119,8 @@ TEST(Names, TheWindowIsAFrameNamedByItsCaptionAsSaid)
     KeyInput keys;
     MainWindow window(clock, keys);
     EXPECT_EQ(accessible(&window)->role(), QAccessible::Window);
-    EXPECT_EQ(window.windowTitle(), MainWindow::caption());
     EXPECT_EQ(accessible(&window)->text(QAccessible::Name).toStdString(),
               "Attrazione, versione 4. Usa le frecce direzionali per muovere la visuale, ora con zoom");
-}
-
-TEST(Names, TheVisibleTextsStay)
-{
-    platform::ManualClock clock;
-    KeyInput keys;
-    MainWindow window(clock, keys);
-    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("Label3"))->text().toStdString(), "N\u00B0 stelle");
-    EXPECT_EQ(window.findChild<QPushButton*>(QStringLiteral("Command1"))->text().toStdString(), "Zoom -");
-    EXPECT_EQ(window.findChild<QPushButton*>(QStringLiteral("Command2"))->text().toStdString(), "Zoom +");
 }
 
 TEST(Names, EachFieldIsLabelledByItsLabelThenByTheFrame)
@@ -233,7 +156,7 @@ TEST(Canvas, DescriptionSaysWhatIsInPlay)
 TEST(Canvas, DescriptionChangesAtMostOnceASecondAndCatchesUp)
 {
     WindowDriver driver;
-    AccessibleEvents heard(driver);
+    AccessibleEvents heard(&driver.clock());
     auto* canvas = driver.control("canvas");
     auto told_of_canvas = [&] {
         std::vector<AccessibleEvents::Event> told;
@@ -323,7 +246,7 @@ TEST_P(OptionAlert, TheMessageIsAnnouncedAndLeadsItsFieldsLabelUntilAGoodStart)
 {
     const BadField bad = GetParam();
     WindowDriver driver;
-    AccessibleEvents heard(driver);
+    AccessibleEvents heard(&driver.clock());
     auto* field = driver.control<QLineEdit>(bad.field);
     auto* label = driver.control<QLabel>(bad.label);
     auto* message = driver.control<QLabel>("optionError");
@@ -472,7 +395,7 @@ TEST_P(Keyboard, TheKeyPressesTheFocusedButtonAndTheFocusLandsWhereItCanGoOn)
 {
     const KeyPress step = GetParam();
     WindowDriver driver;
-    AccessibleEvents heard(driver);
+    AccessibleEvents heard(&driver.clock());
     std::unique_ptr<FocusLog> focus;
     wait_first_frame(driver);
     driver.then([&] {
@@ -622,7 +545,7 @@ TEST(Arrows, InATextFieldTheyMoveTheCaret)
 TEST(ZoomBound, TheButtonLooksAndIsReportedDisabledYetKeepsTheFocus)
 {
     WindowDriver driver;
-    AccessibleEvents heard(driver);
+    AccessibleEvents heard(&driver.clock());
     wait_first_frame(driver);
     driver.then([&] {
         auto* zoomOut = driver.control<PushButton>("Command1");
@@ -664,40 +587,17 @@ TEST(ZoomBound, TheButtonLooksAndIsReportedDisabledYetKeepsTheFocus)
     driver.run();
 }
 
-/// Records the announcer's line at each of its appearances, alongside the events.
-class AnnouncedLines : public QObject {
-  public:
-    explicit AnnouncedLines(Announcer* announcer) : m_announcer(announcer)
-    {
-        announcer->installEventFilter(this);
-    }
-    std::vector<std::string> lines;
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_announcer && event->type() == QEvent::Show) {
-            lines.push_back(m_announcer->line().toStdString());
-        }
-        return false;
-    }
-
-  private:
-    Announcer* m_announcer;
-};
-
 TEST(SpokenFeedback, AStartSaysWhatIsInPlayOnceTheFocusIsOnOpzioni)
 {
     WindowDriver driver;
-    AccessibleEvents heard(driver);
-    AnnouncedLines announced(driver.control<Announcer>("announcer"));
+    AccessibleEvents heard(&driver.clock());
     wait_first_frame(driver);
     driver.then([&] {
         driver.control<QLineEdit>("Text1")->setText(QStringLiteral("360"));
         driver.control<QLineEdit>("Text3")->setText(QStringLiteral("35"));
         heard.events.clear();
         driver.click("cmdOrbit");
-        EXPECT_EQ(announced.lines, std::vector<std::string>{"Avviato, 35 stelle, 360 asteroidi"});
+        EXPECT_EQ(heard.said(), std::vector<std::string>{"Avviato, 35 stelle, 360 asteroidi"});
         size_t focus = heard.events.size();
         size_t shown = heard.events.size();
         for (size_t i = 0; i < heard.events.size(); ++i) {
@@ -719,7 +619,7 @@ TEST(SpokenFeedback, AStartSaysWhatIsInPlayOnceTheFocusIsOnOpzioni)
         driver.clock().advance(Announcer::GAP_MS);
         driver.click("cmdOrbit");
         driver.pan_tick();
-        EXPECT_EQ(announced.lines.size(), 1U);
+        EXPECT_EQ(heard.said().size(), 1U);
     });
     driver.run();
 }
@@ -727,28 +627,28 @@ TEST(SpokenFeedback, AStartSaysWhatIsInPlayOnceTheFocusIsOnOpzioni)
 TEST(SpokenFeedback, EachZoomPressSaysTheStepABurstOnlyItsOutcomeWithTheBound)
 {
     WindowDriver driver;
-    AnnouncedLines announced(driver.control<Announcer>("announcer"));
+    AccessibleEvents heard(&driver.clock());
     using Lines = std::vector<std::string>;
     wait_first_frame(driver);
     driver.then([&] {
         auto* zoomOut = driver.control<PushButton>("Command1");
         zoomOut->setFocus(Qt::TabFocusReason);
         key_click(driver, Qt::Key_Space);
-        EXPECT_EQ(announced.lines, Lines{"Zoom, meno 1"});
+        EXPECT_EQ(heard.said(), Lines{"Zoom, meno 1"});
         // Nine more at once, and one past the bound: held back until the gap has passed, then the last.
         for (int press = 0; press < MainWindow::MAX_ZOOM_STEPS; ++press) {
             key_click(driver, Qt::Key_Space);
         }
         driver.pan_tick();
-        EXPECT_EQ(announced.lines.size(), 1U);
+        EXPECT_EQ(heard.said().size(), 1U);
         driver.clock().advance(Announcer::GAP_MS);
         driver.pan_tick();
-        EXPECT_EQ(announced.lines, (Lines{"Zoom, meno 1", "Zoom, meno 10. Zoom meno non disponibile"}));
+        EXPECT_EQ(heard.said(), (Lines{"Zoom, meno 1", "Zoom, meno 10. Zoom meno non disponibile"}));
         EXPECT_EQ(driver.window().focusWidget(), zoomOut);
         // Back in by one: the other way, at once after the gap.
         driver.clock().advance(Announcer::GAP_MS);
         driver.click("Command2");
-        EXPECT_EQ(announced.lines.back(), "Zoom, meno 9");
+        EXPECT_EQ(heard.said().back(), "Zoom, meno 9");
     });
     driver.run();
 }
@@ -756,7 +656,7 @@ TEST(SpokenFeedback, EachZoomPressSaysTheStepABurstOnlyItsOutcomeWithTheBound)
 TEST(SpokenFeedback, PanningSaysNothingWhileAnArrowIsHeldThenWhereTheViewIs)
 {
     WindowDriver driver;
-    AnnouncedLines announced(driver.control<Announcer>("announcer"));
+    AccessibleEvents heard(&driver.clock());
     using Lines = std::vector<std::string>;
     wait_first_frame(driver);
     driver.then([&] {
@@ -768,16 +668,16 @@ TEST(SpokenFeedback, PanningSaysNothingWhileAnArrowIsHeldThenWhereTheViewIs)
             driver.clock().advance(50);
         }
         EXPECT_EQ(driver.window().world().viewX, -3000);
-        EXPECT_TRUE(announced.lines.empty());
+        EXPECT_TRUE(heard.said().empty());
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
         QCoreApplication::sendEvent(driver.window().windowHandle(), &release);
         driver.pan_tick();
-        EXPECT_EQ(announced.lines, Lines{"Visuale 3000 a destra"});
+        EXPECT_EQ(heard.said(), Lines{"Visuale 3000 a destra"});
         for (int t = 0; t < 30; ++t) {
             driver.clock().advance(50);
             driver.pan_tick();
         }
-        EXPECT_EQ(announced.lines.size(), 1U) << "said again with no arrow down";
+        EXPECT_EQ(heard.said().size(), 1U) << "said again with no arrow down";
         // A tap down and one up: back level, and the view said after each.
         key_click(driver, Qt::Key_Down);
         driver.pan_tick();
@@ -786,8 +686,8 @@ TEST(SpokenFeedback, PanningSaysNothingWhileAnArrowIsHeldThenWhereTheViewIs)
         key_click(driver, Qt::Key_Up);
         driver.pan_tick();
         driver.pan_tick();
-        EXPECT_EQ(announced.lines, (Lines{"Visuale 3000 a destra", "Visuale 3000 a destra, 100 in basso",
-                                          "Visuale 3000 a destra"}));
+        EXPECT_EQ(heard.said(), (Lines{"Visuale 3000 a destra", "Visuale 3000 a destra, 100 in basso",
+                                       "Visuale 3000 a destra"}));
     });
     driver.run();
 }

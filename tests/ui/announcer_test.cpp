@@ -2,7 +2,7 @@
 // shows them as notifications, at most one every Announcer::GAP_MS.
 #include "ui/announcer.h"
 
-#include "accessibility_active.h"
+#include "accessible_events.h"
 #include "ui/accessibility.h"
 
 #include <QAccessible>
@@ -50,52 +50,16 @@ TEST(SpokenLines, SayWhatChangedInWordsAVoiceReadsRight)
     }
 }
 
-/// The announcer's appearances while it lives: the name it had each time it was shown.
-class Shown {
-  public:
-    Shown()
-    {
-        s_current = this;
-        m_previous = QAccessible::installUpdateHandler(&Shown::handle);
-        set_accessibility_active(true);
-    }
-    ~Shown()
-    {
-        set_accessibility_active(false);
-        QAccessible::installUpdateHandler(m_previous);
-        s_current = nullptr;
-    }
-    Shown(const Shown&) = delete;
-    Shown& operator=(const Shown&) = delete;
-
-    std::vector<std::string> lines;
-
-  private:
-    static void handle(QAccessibleEvent* event)
-    {
-        if (s_current == nullptr || event->type() != QAccessible::ObjectShow) {
-            return;
-        }
-        QAccessibleInterface* iface = event->accessibleInterface();
-        ASSERT_NE(iface, nullptr);
-        EXPECT_EQ(iface->role(), QAccessible::Notification);
-        s_current->lines.push_back(iface->text(QAccessible::Name).toStdString());
-    }
-
-    static inline Shown* s_current = nullptr;
-    QAccessible::UpdateHandler m_previous = nullptr;
-};
-
 TEST(Announcer, SaysAtOnceThenHoldsBackTheNewestLineUntilTheGapHasPassed)
 {
     QWidget window;
     window.show();
     Announcer announcer(&window);
-    Shown shown;
+    AccessibleEvents heard;
     using Lines = std::vector<std::string>;
 
     announcer.say(QStringLiteral("uno"), 1000);
-    EXPECT_EQ(shown.lines, Lines{"uno"});
+    EXPECT_EQ(heard.said(), Lines{"uno"});
     EXPECT_TRUE(announcer.isVisible());
     EXPECT_TRUE(announcer.size().isEmpty()) << "it must draw nothing";
     EXPECT_EQ(announcer.focusPolicy(), Qt::NoFocus);
@@ -105,23 +69,23 @@ TEST(Announcer, SaysAtOnceThenHoldsBackTheNewestLineUntilTheGapHasPassed)
     announcer.say(QStringLiteral("tre"), 1200);
     EXPECT_TRUE(announcer.holding_back());
     announcer.tick(1000 + Announcer::GAP_MS - 1);
-    EXPECT_EQ(shown.lines, Lines{"uno"});
+    EXPECT_EQ(heard.said(), Lines{"uno"});
     announcer.tick(1000 + Announcer::GAP_MS);
-    EXPECT_EQ(shown.lines, (Lines{"uno", "tre"}));
+    EXPECT_EQ(heard.said(), (Lines{"uno", "tre"}));
     EXPECT_EQ(announcer.line().toStdString(), "tre");
     EXPECT_FALSE(announcer.holding_back());
     announcer.tick(5000);
-    EXPECT_EQ(shown.lines.size(), 2U);
+    EXPECT_EQ(heard.said().size(), 2U);
 
     // Long after: at once again, the same line too, since it says something happened again.
     announcer.say(QStringLiteral("tre"), 9000);
-    EXPECT_EQ(shown.lines, (Lines{"uno", "tre", "tre"}));
+    EXPECT_EQ(heard.said(), (Lines{"uno", "tre", "tre"}));
     // Across the wrap of the tick count.
     announcer.say(QStringLiteral("quattro"), INT32_MAX - 100);
     announcer.say(QStringLiteral("cinque"), INT32_MIN + 100);
-    EXPECT_EQ(shown.lines.back(), "quattro");
+    EXPECT_EQ(heard.said().back(), "quattro");
     announcer.tick(INT32_MIN + 400);
-    EXPECT_EQ(shown.lines.back(), "cinque");
+    EXPECT_EQ(heard.said().back(), "cinque");
 }
 
 }  // namespace

@@ -36,8 +36,9 @@ inline void PrintTo(const Control& control, std::ostream* out)
 inline constexpr const char* CAPTION =
     "Attrazione >>>>>> Versione  4 - USA LE FRECCIE DIREZIONALI PER MUOVERE LA VISUALE ;) ORA CON ZOOM !!!";
 
-/// Every control, in the order the window makes them. The visible texts stay as they are; some
-/// controls are named as a screen reader should say them ("Numero di stelle" for "N° stelle").
+/// Every control, in the order the window makes them. The visible texts stay as they are (the layout
+/// test checks them); some controls are named as a screen reader should say them ("Numero di stelle"
+/// for "N° stelle", "Zoom meno" for "Zoom -"; the Names tests check those).
 // clang-format off
 inline const Control CONTROLS[] = {
     {"canvas",    "",       {0, 0, 1000, 700},  "", true,

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int ZOOM_STEPS = 10;  ///< the zoom's bound each way: 2^-10 to 2^10 times the start's size
 // "Zoom -", "Zoom +", "Zoom -", "Zoom +", a hundred clicks each: most land on a disabled button.
 constexpr int CLICKS_PER_SWEEP = 100;
 constexpr int CLICKS = 4 * CLICKS_PER_SWEEP;
@@ -73,14 +72,15 @@ bool zoom_click(WindowDriver& driver, bool out, int& level)
 {
     auto* zoomOut = driver.control<PushButton>("Command1");
     auto* zoomIn = driver.control<PushButton>("Command2");
-    if (zoomOut->is_available() != (level < ZOOM_STEPS) || zoomIn->is_available() != (level > -ZOOM_STEPS)) {
+    if (zoomOut->is_available() != (level < MainWindow::MAX_ZOOM_STEPS) ||
+        zoomIn->is_available() != (level > -MainWindow::MAX_ZOOM_STEPS)) {
         ADD_FAILURE() << "at level " << level << ": Zoom - "
                       << (zoomOut->is_available() ? "available" : "unavailable") << ", Zoom + "
                       << (zoomIn->is_available() ? "available" : "unavailable");
         return false;
     }
     click_at(driver, out ? zoomOut : zoomIn);
-    level = std::clamp(level + (out ? 1 : -1), -ZOOM_STEPS, ZOOM_STEPS);
+    level = std::clamp(level + (out ? 1 : -1), -MainWindow::MAX_ZOOM_STEPS, MainWindow::MAX_ZOOM_STEPS);
     const LogicalScale& scale = driver.window().scale();
     if (scale.width != std::ldexp(1000.0f, level) || scale.height != std::ldexp(700.0f, level)) {
         ADD_FAILURE() << "logical size " << scale.width << " x " << scale.height << ", expected 2^" << level
@@ -314,7 +314,7 @@ TEST(Endurance, ZoomPastTheBoundsAndLongPanningWithAFullScenarioRunning)
             return;
         }
         // The last sweep ends at the inner bound; the arrows have brought the view home.
-        ASSERT_EQ(level, -ZOOM_STEPS);
+        ASSERT_EQ(level, -MainWindow::MAX_ZOOM_STEPS);
         while (level < 0) {
             ASSERT_TRUE(zoom_click(driver, true, level));
         }

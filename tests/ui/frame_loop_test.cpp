@@ -107,7 +107,7 @@ TEST(FrameLoop, SleepsBetweenFramesInsteadOfPolling)
     KeyInput keys;
     MainWindow window(clock, keys);
     int frames = 0;
-    QObject::connect(&window, &MainWindow::frameBegan, [&] { ++frames; });
+    QObject::connect(&window, &MainWindow::frame_began, [&] { ++frames; });
     QElapsedTimer elapsed;
     QTimer::singleShot(300, &window, [&] { window.close(); });
     elapsed.start();

@@ -21,7 +21,7 @@ WindowDriver::WindowDriver(platform::KeyState* keys, int32_t startTick)
       m_keyInput(keys == nullptr ? std::make_unique<KeyInput>() : nullptr),
       m_window(std::make_unique<MainWindow>(m_clock, keys == nullptr ? *m_keyInput : *keys))
 {
-    QObject::connect(m_window.get(), &MainWindow::frameBegan, this, [this] { ++m_frames; });
+    QObject::connect(m_window.get(), &MainWindow::frame_began, this, [this] { ++m_frames; });
     m_poll.setInterval(POLL_MS);
     QObject::connect(&m_poll, &QTimer::timeout, this, &WindowDriver::poll);
 }

@@ -14,6 +14,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 source "$here/scripts/lib/e2e.sh"
 source "$here/scripts/lib/xvfb.sh"
+source "$here/scripts/lib/picture.sh"
 source "$here/scripts/lib/wine.sh"
 setup=$(realpath "$1")
 zip=$(realpath "$2")
@@ -23,6 +24,7 @@ window_style=$(dirname "$setup")/window_style.exe
 [ -f "$window_style" ] || { echo "no $window_style: build with scripts/build-windows.sh" >&2; exit 1; }
 
 require_tools Xvfb wine wineserver unzip xdotool import convert compare xwininfo strings python3
+load_controls
 make_work_dir
 stop_on_exit app_pid xvfb_pid
 on_failure stop_wine
@@ -49,6 +51,8 @@ wine_wait() {
   set -e
 }
 show_on_failure "$work/wine.log" "wine output" 40
+# listing FOLDER: what FOLDER holds, on one line (or why not), for a failure's message.
+listing() { find "$1" -mindepth 1 -maxdepth 1 -printf '%f ' 2>&1 || true; }
 # The installed programs entry's values; nothing when there is none (reg says so on standard output).
 reg_entry() {
   local out
@@ -63,7 +67,7 @@ installed="$drive_c/Program Files/Attrazione"
 shortcut="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Attrazione.lnk"
 for f in attrazione.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll fonts/DejaVuSans.ttf \
          LICENSE.txt Uninstall.exe; do
-  [ -f "$installed/$f" ] || fail "not installed: $f ($(ls "$installed" 2>&1 | tr '\n' ' '))"
+  [ -f "$installed/$f" ] || fail "not installed: $f ($(listing "$installed"))"
 done
 [ -f "$shortcut" ] || fail "no Start menu entry"
 grep -aq 'C:\\Program Files\\Attrazione\\attrazione.exe' "$shortcut" ||
@@ -75,25 +79,7 @@ for value in 'DisplayName *REG_SZ *Attrazione$' 'DisplayIcon .*attrazione.exe' '
 done
 # The resources Explorer shows: an icon group and a version (types 14 and 16 at the top of the PE
 # file's resource tree), and the version's texts.
-types=$(python3 - "$installed/attrazione.exe" <<'PY'
-import struct, sys
-data = open(sys.argv[1], "rb").read()
-pe = struct.unpack_from("<I", data, 0x3C)[0]
-sections, optional_size = struct.unpack_from("<H", data, pe + 6)[0], struct.unpack_from("<H", data, pe + 20)[0]
-optional = pe + 24
-directories = optional + (112 if struct.unpack_from("<H", data, optional)[0] == 0x20B else 96)
-rva = struct.unpack_from("<I", data, directories + 2 * 8)[0]  # the resource directory
-root = None
-for i in range(sections):
-    _, size, address, _, raw = struct.unpack_from("<8sIIII", data, optional + optional_size + 40 * i)
-    if address <= rva < address + size:
-        root = raw + rva - address
-if root is None:
-    sys.exit(0)
-named, numbered = struct.unpack_from("<HH", data, root + 12)
-print(" ".join(str(struct.unpack_from("<I", data, root + 16 + 8 * j)[0]) for j in range(named + numbered)))
-PY
-)
+types=$(python3 "$here/tests/windows/pe_resource_types.py" "$installed/attrazione.exe")
 for type in 14 16; do
   grep -qw "$type" <<<"$types" || fail "the program has no resource of type $type (it has: $types)"
 done
@@ -104,21 +90,19 @@ done
 echo "installed: $(du -sh "$installed" | cut -f1) in C:\\Program Files\\Attrazione, Start menu entry, $(grep -c REG_ <<<"$entry") values in the installed programs entry"
 
 # --- 2. the installed program, as the Start menu starts it
-# Pixels of one colour in the client area (or a box of it) in a screenshot of the whole screen; the
-# other colours go through a third one first, so black can be counted too.
+# Pixels of one colour in the client area (or a box of it) in a screenshot of the whole screen.
 shoot() { import -window root "$work/$1.png"; }
 count() { # count SHOT COLOUR [WxH+X+Y within the client area]
   local box=${3:-1000x700+0+0} w h x y
   IFS='x+' read -r w h x y <<<"$box"
-  convert "$work/$1.png" -crop "${w}x${h}+$((left + x))+$((top + y))" +repage -alpha off \
-    -fill '#010203' +opaque "$2" -fill white -opaque "$2" -fill black -opaque '#010203' \
-    -colorspace gray -format '%[fx:round(mean*w*h)]' info:
+  colour_pixels "$work/$1.png" "$2" "${w}x${h}+$((left + x))+$((top + y))"
 }
 # The x of the border's left side (#8080FF), from one row of the client area (600 unless given).
 border_left() {
   import -window root -crop "1000x1+$left+$((top + ${1:-600}))" +repage -depth 8 txt:- |
     sed -n 's/^\([0-9]*\),0:.*#8080FF.*/\1/p' | head -n1
 }
+border_at_edge() { [ "$(border_left)" = 0 ]; }
 
 # drive LABEL: the window of the program in app_pid, through everything a user does with it.
 drive() {
@@ -136,21 +120,21 @@ drive() {
     canvas=$(count "$label-panel" '#000000' 800x700+0+0)
     [ "$panel" -lt 4000 ] && [ "$canvas" -ge 500000 ]
   }
-  panel= canvas=
+  panel='' canvas=''
   poll_until 20 panel_shown || fail "$label: no panel: $panel black pixels in it, $canvas in the picture"
-  poll_until 10 eval '[ "$(border_left)" = 0 ]' || fail "$label: the border is not at the left edge"
+  poll_until 10 border_at_edge || fail "$label: the border is not at the left edge"
   echo "$label: window $window, 1000 x 700 at $left,$top, title bar: ${styles% }; the panel shown"
 
   # Keys go where the X input focus is, as a window manager would set it on a click.
   xdotool windowfocus --sync "$window"
-  # A rejected option: 999 asteroids. "Quanti asteroidi"'s field is at 912,24 (25 x 19).
+  # A rejected option: 999 asteroids, in "Quanti asteroidi".
   asteroids() {
-    xdotool mousemove --window "$window" 924 33 click --repeat 3 1
+    click_control Text1 --repeat 3
     xdotool key ctrl+a
     xdotool type "$1"
   }
   asteroids 999
-  xdotool mousemove --window "$window" 976 284 click 1
+  click_control cmdOrbit  # INIZIO
   # The message: a box left of the panel, level with the field (x 608 to 848), in the window's grey.
   message_shown() {
     shoot "$label-rejected"
@@ -164,14 +148,14 @@ drive() {
   asteroids 300
 
   # A start, and the picture moves: two screenshots a while apart differ.
-  xdotool mousemove --window "$window" 976 284 click 1
+  click_control cmdOrbit
   started() {
     shoot "$label-started"
     yellow=$(count "$label-started" '#FFFF00')
     silver=$(count "$label-started" '#C0C0C0')
     [ "$yellow" -ge 500 ] && [ "$silver" -ge 3000 ]
   }
-  yellow= silver=
+  yellow='' silver=''
   poll_until 15 started || fail "$label: no star or too few asteroids: $yellow yellow, $silver silver pixels"
   moving() {
     shoot "$label-later"
@@ -190,9 +174,9 @@ drive() {
   [ $((moved % 100)) -eq 0 ] || fail "$label: the border moved to $moved, not by whole steps"
   echo "$label: Left panned the border to x = $moved"
 
-  # "Zoom -" at 912,328 (49 x 25) halves the picture from the client area's top-left corner: the
-  # border's left side goes from x to x / 2, seen on a row that the halved border still crosses.
-  xdotool mousemove --window "$window" 936 340 click 1
+  # "Zoom -" halves the picture from the client area's top-left corner: the border's left side goes
+  # from x to x / 2, seen on a row that the halved border still crosses.
+  click_control Command1
   halved() {
     narrow=$(border_left 100)
     [ "$narrow" = $((moved / 2)) ]
@@ -204,13 +188,7 @@ drive() {
   # Alt+F4, as a Windows user closes a window.
   xdotool mousemove --window "$window" 500 600
   xdotool key alt+F4
-  poll_until 10 eval "! kill -0 $app_pid 2>/dev/null" || fail "$label: the program did not end after Alt+F4"
-  set +e
-  wait "$app_pid"
-  app_status=$?
-  set -e
-  app_pid=
-  [ "$app_status" = 0 ] || fail "$label: the program ended with code $app_status"
+  await_exit "Alt+F4 ($label)"
   echo "$label: closed with Alt+F4, exit code 0"
 }
 
@@ -224,7 +202,7 @@ drive installed
 # wait for what it removes.
 wine_wait 60 "C:\\Program Files\\Attrazione\\Uninstall.exe" /S || fail "the uninstaller did not end"
 removed() { [ ! -e "$installed" ] && [ ! -e "$shortcut" ] && [ -z "$(reg_entry)" ]; }
-poll_until 60 removed || fail "not uninstalled: $(ls "$installed" 2>&1 | tr '\n' ' ') $(reg_entry)"
+poll_until 60 removed || fail "not uninstalled: $(listing "$installed") $(reg_entry)"
 echo "uninstalled: the folder, the Start menu entry and the installed programs entry are gone"
 
 # --- 4. the zip, unpacked into a fresh folder

@@ -13,7 +13,8 @@ if [ -z "${WINEPREFIX:-}" ] || [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 gcc_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
 winpath() { echo "Z:${1//\//\\}"; }
-export WINEPATH="$(winpath "$qt_bin");$(winpath "$gcc_dir");$(winpath /usr/x86_64-w64-mingw32/lib)"
+WINEPATH="$(winpath "$qt_bin");$(winpath "$gcc_dir");$(winpath /usr/x86_64-w64-mingw32/lib)"
+export WINEPATH
 export WINEDEBUG=${WINEDEBUG:--all}
 # No downloads of wine-mono or wine-gecko, which nothing here uses.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
