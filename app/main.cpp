@@ -4,6 +4,7 @@
 #include "ui/accessibility_startup.h"
 #include "ui/close_on_signal.h"
 #include "ui/default_font.h"
+#include "ui/display_failure.h"
 #include "ui/key_input.h"
 #include "ui/main_window.h"
 
@@ -18,7 +19,9 @@ int main(int argc, char** argv)
     }
     keep_accessibility_bridge_on();
     choose_font_engine();
+    DisplayFailureGuard guard(argc, argv);
     QApplication app(argc, argv);
+    guard.started();
     declare_interface_language();
     apply_default_font();
 
@@ -34,6 +37,5 @@ int main(int argc, char** argv)
     KeyInput keys;  // from here on hears the arrows: the X server on X11, GetAsyncKeyState on Windows
     MainWindow window(clock, keys);
     new CloseOnSignal(window);  // owned by the window
-    window.on_load();
-    return 0;
+    return window.run();
 }

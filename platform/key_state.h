@@ -67,6 +67,11 @@ class WholeKeyboard : public KeyState {
     /// True when the server reports every press (XInput 2), so a tap shorter than a tick is never
     /// missed; false when only the keymap can be polled.
     virtual bool sees_every_press() const = 0;
+    /// A descriptor that becomes readable when the keyboard may have news (the X connection), so that
+    /// nothing needs to ask before an arrow goes down; -1 where the state can only be polled (Windows).
+    virtual int news_descriptor() const { return -1; }
+    /// Takes in, without waiting, what came on news_descriptor(): whether an arrow key went down.
+    virtual bool take_arrow_presses() { return false; }
 };
 
 /// Returns nullptr when no X server can be opened.

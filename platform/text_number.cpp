@@ -1,10 +1,10 @@
 #include "platform/text_number.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
+#include <locale>
+#include <sstream>
 #include <string>
-#include <system_error>
 
 namespace platform {
 
@@ -87,15 +87,15 @@ std::optional<double> text_to_double(std::string_view text)
         return std::nullopt;
     }
 
-    // from_chars ignores the C locale, which the GUI toolkit sets from the environment (an Italian
-    // locale would make strtod expect ","). It takes no leading '+'.
-    std::string_view digits = normal;
-    if (!digits.empty() && digits.front() == '+') {
-        digits.remove_prefix(1);
-    }
+    // Read through a stream in the classic locale: the C locale is set from the environment by the GUI
+    // toolkit (an Italian one would make strtod expect ","), and floating-point from_chars is missing
+    // from some standard libraries (LLVM's libc++ 14, which the WebAssembly build uses). Overflow sets
+    // failbit.
+    std::istringstream in(normal);
+    in.imbue(std::locale::classic());
     double value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc{} || end != digits.data() + digits.size() || !std::isfinite(value)) {
+    in >> value;
+    if (in.fail() || in.peek() != std::char_traits<char>::eof() || !std::isfinite(value)) {
         return std::nullopt;
     }
     return value;

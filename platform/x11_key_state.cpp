@@ -4,6 +4,8 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace platform {
@@ -21,6 +23,15 @@ class X11KeyState final : public WholeKeyboard {
     X11KeyState& operator=(const X11KeyState&) = delete;
 
     bool sees_every_press() const override { return m_seesEveryPress; }
+    int news_descriptor() const override { return ConnectionNumber(m_display); }
+
+    bool take_arrow_presses() override
+    {
+        // Reads what the socket holds without blocking; events a query's round trip queued are already
+        // there too.
+        XEventsQueued(m_display, QueuedAfterReading);
+        return take_events();
+    }
 
     int16_t query(int virtualKey) override
     {
@@ -69,9 +80,11 @@ class X11KeyState final : public WholeKeyboard {
         return XISelectEvents(m_display, DefaultRootWindow(m_display), &mask, 1) == Success;
     }
 
-    /// Counts the presses queued so far. Never waits, never reads the connection.
-    void take_events()
+    /// Counts the presses queued so far; whether one was of an arrow. Never waits, never reads the
+    /// connection.
+    bool take_events()
     {
+        bool arrow = false;
         while (XEventsQueued(m_display, QueuedAlready) > 0) {
             XEvent event;
             XNextEvent(m_display, &event);
@@ -89,10 +102,20 @@ class X11KeyState final : public WholeKeyboard {
                 const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
                 if ((raw->flags & XIKeyRepeat) == 0) {
                     m_keys.key_pressed(raw->detail);
+                    arrow = arrow || is_arrow(raw->detail);
                 }
             }
             XFreeEventData(m_display, cookie);
         }
+        return arrow;
+    }
+
+    bool is_arrow(int keyCode) const
+    {
+        constexpr std::array<int, 4> ARROWS = {VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN};
+        return std::any_of(ARROWS.begin(), ARROWS.end(), [&](int virtualKey) {
+            return XKeysymToKeycode(m_display, keysym_for(virtualKey)) == keyCode;
+        });
     }
 
     static KeySym keysym_for(int virtualKey)

@@ -8,7 +8,9 @@
 # Jobs: ATTRAZIONE_JOBS, else the number of processors.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-cache=${ATTRAZIONE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/attrazione}
+# shellcheck source=scripts/lib/cache.sh
+. "$here/scripts/lib/cache.sh"
+cache=$(qt_cache_dir)
 jobs=${ATTRAZIONE_JOBS:-$(nproc)}
 toolchain=$here/packaging/windows/mingw-w64-x86_64.cmake
 
@@ -36,16 +38,8 @@ compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion 2>/dev/null || echo non
 key=$({ echo "$qt_version" "$compiler"; printf '%s\n' "${options[@]}"; cat "$toolchain"; } | sha256sum | cut -c1-12)
 prefix=$cache/qt-${qt_version%%+*}-win64-$key
 
-if [ -f "$prefix/.complete" ]; then
+if qt_cache_lock "$prefix"; then
   echo "Qt for Windows: cached in $prefix" >&2
-  echo "$prefix"
-  exit 0
-fi
-
-mkdir -p "$cache"
-exec 9>"$prefix.lock"
-flock 9 # another run may be building the same one
-if [ -f "$prefix/.complete" ]; then
   echo "$prefix"
   exit 0
 fi
@@ -55,39 +49,7 @@ work=$cache/qt-build-$key
 mkdir -p "$work"
 echo "Qt for Windows: building $qt_version into $prefix ($jobs jobs, in $work)" >&2
 
-# Debian's source package, through a private list of deb-src entries for the suites this machine
-# installs from: the machine's own apt configuration stays as it is.
-if [ ! -d "$work/src" ]; then
-  mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial"
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] || continue
-    awk 'BEGIN { RS = ""; FS = "\n" }
-         /(^|\n)Types:[^\n]*deb/ && /debian/ {
-           for (i = 1; i <= NF; i++) {
-             if ($i ~ /^Types:/) $i = "Types: deb-src"
-             if ($i ~ /^Enabled:/) $i = ""
-           }
-           for (i = 1; i <= NF; i++) if ($i != "" && $i !~ /^#/) print $i
-           print ""
-         }' "$f"
-  done >"$work/apt/src.sources"
-  if [ ! -s "$work/apt/src.sources" ]; then
-    grep -h '^deb ' /etc/apt/sources.list 2>/dev/null | grep debian | sed 's/^deb /deb-src /' >"$work/apt/src.list" || true
-    src_list=(-o Dir::Etc::SourceList="$work/apt/src.list" -o Dir::Etc::SourceParts=/dev/null)
-  else
-    mkdir -p "$work/apt/parts"
-    mv "$work/apt/src.sources" "$work/apt/parts/"
-    src_list=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$work/apt/parts")
-  fi
-  apt_opts=("${src_list[@]}" -o Dir::State::Lists="$work/apt/lists" -o Dir::Cache="$work/apt/cache")
-  # As root apt would download as _apt, who cannot write to this folder.
-  [ "$(id -u)" -ne 0 ] || apt_opts+=(-o APT::Sandbox::User=root)
-  apt-get "${apt_opts[@]}" update -qq
-  (cd "$work" && apt-get "${apt_opts[@]}" source --download-only -qq "qt6-base=$qt_version")
-  rm -rf "$work/src.tmp"
-  dpkg-source --no-check -x "$work"/qt6-base_*.dsc "$work/src.tmp" >/dev/null 2>&1
-  mv "$work/src.tmp" "$work/src"
-fi
+qt_fetch_source "$work" "$qt_version"
 
 mkdir -p "$work/build"
 cd "$work/build"
@@ -100,8 +62,7 @@ if ! cmake --build . --parallel "$jobs" >"$work/build.log" 2>&1; then
   exit 1
 fi
 cmake --install . >/dev/null
-cp "$work/src/LICENSES/LGPL-3.0-only.txt" "$work/src/LICENSES/GPL-3.0-only.txt" "$prefix/" 2>/dev/null || true
-cp "$work/src/debian/copyright" "$prefix/copyright"
+qt_install_licences "$work" "$prefix"
 touch "$prefix/.complete"
 rm -rf "$work"
 echo "$prefix"

@@ -11,27 +11,15 @@ root=$(pwd)
 scripts/install-deps.sh windows
 jobs=${ATTRAZIONE_JOBS:-$(nproc)}
 export ATTRAZIONE_JOBS=$jobs
-cache=${ATTRAZIONE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/attrazione}
+# shellcheck source=scripts/lib/cache.sh
+. scripts/lib/cache.sh
 toolchain=$root/packaging/windows/mingw-w64-x86_64.cmake
 
 qt=$(scripts/build-windows-qt.sh | tail -n 1)
 
-# GoogleTest from /usr/src/googletest (Debian's googletest package), for the tests built for Windows.
-gtest_version=$(dpkg-query -W -f='${Version}' googletest)
-gtest_key=$({ echo "$gtest_version"; x86_64-w64-mingw32-g++-posix -dumpfullversion; cat "$toolchain"; } |
-            sha256sum | cut -c1-12)
-gtest=$cache/googletest-${gtest_version%%-*}-win64-$gtest_key
-if [ ! -f "$gtest/.complete" ]; then
-  echo "GoogleTest for Windows: building $gtest_version into $gtest"
-  work=$(mktemp -d)
-  cmake -S /usr/src/googletest -B "$work" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$gtest" -DBUILD_GMOCK=OFF \
-        -Dgtest_disable_pthreads=OFF >"$work.log" 2>&1 || { cat "$work.log" >&2; exit 1; }
-  cmake --build "$work" --parallel "$jobs" >>"$work.log" 2>&1 || { cat "$work.log" >&2; exit 1; }
-  cmake --install "$work" >/dev/null
-  rm -rf "$work" "$work.log"
-  touch "$gtest/.complete"
-fi
+# GoogleTest from Debian's source, for the tests built for Windows.
+gtest=$(cached_gtest win64 "$(x86_64-w64-mingw32-g++-posix -dumpfullversion)
+$(cat "$toolchain")" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -Dgtest_disable_pthreads=OFF)
 
 # The tests run under wine through tests/windows/wine-run.sh (CMake's cross-compiling emulator), so
 # ctest in build/windows runs them as on Linux; the test lists are read when the tests run.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, only those missing. Safe to run again.
-# Usage: scripts/install-deps.sh [run|test|windows|desktop]
+# Usage: scripts/install-deps.sh [run|test|windows|web|desktop]
 #   desktop: what a desktop as users install it adds around the program, with its recommended packages
 #   (apt-get's default), so that the end-to-end tests also meet it: Qt's GTK theme, the desktop portals,
 #   the input method GNOME recommends, and the fonts that become the default sans.
@@ -34,6 +34,14 @@ fi
 if [ "${1:-run}" = windows ] || [ "${1:-run}" = test ]; then
   want+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev ninja-build perl xz-utils
          qt6-base-dev-tools googletest nsis zip unzip wine wine64 xvfb xauth xdotool imagemagick x11-utils)
+fi
+
+# The browser build (scripts/build-web.sh): emscripten, Qt's build from its Debian source (dpkg-source,
+# ninja, perl), the packers; its tests: headless Chromium driven from Python (the DevTools protocol over
+# a WebSocket, screenshots read with PIL), brotli for the sizes.
+if [ "${1:-run}" = web ] || [ "${1:-run}" = test ]; then
+  want+=(emscripten qt6-base-dev-tools dpkg-dev ninja-build perl xz-utils googletest zip unzip
+         chromium python3 python3-websocket python3-pil brotli)
 fi
 
 recommends=--no-install-recommends

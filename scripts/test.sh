@@ -4,8 +4,9 @@
 # build (with a short soak), again under address and undefined-behaviour sanitizers and again in the
 # release build (RelWithDebInfo, -O2: what ships); then clang-tidy and a short fuzz run; then the
 # package made from that release build: validated, checked by lintian, installed and started under Xvfb;
-# then the package made again from a clone in another folder, which must be the same bytes; last, the
-# Windows build (scripts/build-windows.sh), its tests under wine and its end-to-end test.
+# then the package made again from a clone in another folder, which must be the same bytes; then the
+# browser build (scripts/build-web.sh), the core's tests under node and the page in headless Chromium;
+# last, the Windows build (scripts/build-windows.sh), its tests under wine and its end-to-end test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -42,6 +43,12 @@ packaging/check-package.sh build/release build/release/tests/e2e/x11_close
 
 echo "== reproducible package"
 packaging/check-reproducible.sh build/release/attrazione_*.deb
+
+echo "== the browser: built for WebAssembly, the core's tests under node, the page in headless Chromium"
+web_began=$(date +%s)
+scripts/build-web.sh
+tests/web/run.sh build/web -j"$jobs"
+echo "== the browser took $(($(date +%s) - web_began)) s"
 
 echo "== Windows: cross-built, packed, tested under wine"
 windows_began=$(date +%s)

@@ -1,5 +1,8 @@
 #include "ui/alert_label.h"
 
+#include "platform/page_live_region.h"
+#include "ui/accessibility.h"
+
 #include <QAccessible>
 
 void AlertLabel::announce()
@@ -11,4 +14,5 @@ void AlertLabel::announce()
     raise();
     QAccessibleEvent event(this, QAccessible::Alert);
     QAccessible::updateAccessibility(&event);
+    platform::say_in_page(spoken_message(text()).toStdString(), platform::Urgency::Alert);
 }

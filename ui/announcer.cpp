@@ -1,6 +1,7 @@
 #include "ui/announcer.h"
 
 #include "platform/clock.h"
+#include "platform/page_live_region.h"
 #include "ui/accessibility.h"
 
 #include <QAccessible>
@@ -37,11 +38,19 @@ void Announcer::tick(int32_t now)
 
 void Announcer::appear(const QString& line, int32_t now)
 {
+    const bool renamed = line != m_line;
     m_line = line;
     m_saidAt = now;
+    // Before it shows: a client that keeps the names it has read would otherwise read the new line by
+    // the name it kept.
+    if (renamed) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
     // Hidden and shown: the bridge tells "showing" each time, which is what the screen reader speaks.
     hide();
     show();
+    platform::say_in_page(line.toStdString(), platform::Urgency::News);
 }
 
 namespace {

@@ -9,8 +9,10 @@
 /// Speaks short lines through a screen reader: an object of role Notification, named by the line, that
 /// appears anew for each. Orca 43 speaks a notification as it appears ("notification" and its name) and
 /// keeps it in its list of messages; it speaks neither a changed name or description (Qt 6.4's bridge
-/// sends the object where the text belongs) nor an alert inside a window. Nothing is drawn: it has no
-/// size and takes neither the focus nor the mouse.
+/// sends the object where the text belongs) nor an alert inside a window. Each new line still comes
+/// with a name change before the object shows: a client that keeps the names it has read (as AT-SPI's
+/// library does inside its main loop) then asks again. Nothing is drawn: it has no size and takes
+/// neither the focus nor the mouse.
 ///
 /// Throttled: a line comes at most every GAP_MS; one asked for sooner waits and is replaced by any
 /// newer one, so a held key or a burst of presses is told once, by its outcome.

@@ -9,10 +9,16 @@
 #include <vector>
 
 /// Dirty areas gathered on a grid of small tiles, which turns hundreds of overlapping boxes into a
-/// region of few, sorted rectangles cheaply. Its buffers are kept from one refresh to the next.
+/// region of few, sorted rectangles cheaply, and keeps count of what painting them would cost. Its
+/// buffers are kept from one refresh to the next.
 class Canvas::Tiles {
   public:
     static constexpr int TILE = 8;  ///< pixels
+    /// What one rectangle of a partial repaint costs beyond its pixels, counted as pixels: each is
+    /// painted under a clip of its own and sent to the display server as a request of its own. Hundreds
+    /// of 10-pixel discs spread over the field make hundreds of rectangles, dearer than one full repaint
+    /// (measured: 9.5% of a core against 3.4%); as many 1-pixel discs in a corner make a few dozen.
+    static constexpr int64_t RECT_COST = 4096;
 
     /// Clears the grid for an area of `size`; allocates only when the size changed.
     void reset(QSize size)
@@ -26,6 +32,8 @@ class Canvas::Tiles {
         }
         m_firstRow = m_rows;
         m_lastRow = -1;
+        m_marked = 0;
+        m_runs = 0;
     }
 
     void mark(const QRect& rect)
@@ -38,12 +46,35 @@ class Canvas::Tiles {
         m_lastRow = std::max(m_lastRow, r.bottom() / TILE);
         for (int row = r.top() / TILE; row <= r.bottom() / TILE; ++row) {
             for (int column = r.left() / TILE; column <= r.right() / TILE; ++column) {
-                m_tiles[index(row, column)] = 1;
+                unsigned char& tile = m_tiles[index(row, column)];
+                if (tile != 0) {
+                    continue;
+                }
+                tile = 1;
+                ++m_marked;
+                // A tile alone starts a run of its row; one beside a run extends it; one between two
+                // joins them.
+                const bool left = column > 0 && m_tiles[index(row, column - 1)] != 0;
+                const bool right = column + 1 < m_columns && m_tiles[index(row, column + 1)] != 0;
+                m_runs += 1 - static_cast<int>(left) - static_cast<int>(right);
             }
         }
     }
 
     bool any() const { return m_lastRow >= 0; }
+
+    /// What repainting the marked tiles would cost, in pixels: theirs and RECT_COST per rectangle.
+    int64_t cost() const { return m_marked * TILE * TILE + m_runs * RECT_COST; }
+
+    /// Clears the marks without making a region of them.
+    void discard()
+    {
+        for (int row = m_firstRow; row <= m_lastRow; ++row) {
+            std::fill_n(m_tiles.begin() + static_cast<std::ptrdiff_t>(index(row, 0)), m_columns, 0);
+        }
+        m_firstRow = m_rows;
+        m_lastRow = -1;
+    }
 
     /// The marked tiles: per row of tiles, each run of neighbours as one rectangle, rows top to bottom,
     /// which is the banded order QRegion keeps. Clears the marks.
@@ -86,6 +117,8 @@ class Canvas::Tiles {
     std::vector<QRect> m_rects;
     int m_firstRow = 0;  ///< the rows of tiles marked since the last take_region()
     int m_lastRow = -1;
+    int64_t m_marked = 0;  ///< tiles marked since the last reset()
+    int64_t m_runs = 0;    ///< runs of marked tiles in their rows: the rectangles take_region() makes
 };
 
 Canvas::Canvas(const ShapePools& shapes, const LogicalScale& scale, QWidget* parent)
@@ -181,7 +214,7 @@ void Canvas::refresh()
             m_changed[changed++] = static_cast<uint16_t>(i);
         }
     }
-    if (everything || changed > FULL_REPAINT_BODIES) {
+    if (everything) {
         for (size_t k = 0; k < changed; ++k) {
             m_seen[m_changed[k]] = body(m_changed[k]);
         }
@@ -192,23 +225,31 @@ void Canvas::refresh()
         return;
     }
     // The old place from the old record: the scale and the size are the same as when it was drawn.
+    // Marked until the tiles would cost as much as one full repaint, if they do.
     m_tiles->reset(area);
-    for (size_t k = 0; k < changed; ++k) {
+    const int64_t full = static_cast<int64_t>(area.width()) * area.height();
+    size_t k = 0;
+    for (; k < changed && m_tiles->cost() < full; ++k) {
         ShapeRecord& seen = m_seen[m_changed[k]];
         m_tiles->mark(painted_extent(seen, m_scale, area));
         seen = body(m_changed[k]);
         m_tiles->mark(painted_extent(seen, m_scale, area));
+    }
+    if (m_tiles->cost() >= full) {
+        for (; k < changed; ++k) {
+            m_seen[m_changed[k]] = body(m_changed[k]);
+        }
+        m_tiles->discard();
+        update(uncovered());
+        return;
     }
     if (m_tiles->any()) {
         update(m_tiles->take_region() & uncovered());
     }
 }
 
-void Canvas::describe(int32_t now, int zoomStep)
+bool Canvas::describe(int32_t now, int zoomStep)
 {
-    if (m_describedAt.has_value() && !platform::is_due(now, *m_describedAt, DESCRIBE_MS)) {
-        return;
-    }
     Described seen{0, 0, zoomStep};
     for (int s = 1; s <= STAR_SHAPES; ++s) {
         seen.stars += m_shapes.star[s].visible ? 1 : 0;
@@ -217,11 +258,15 @@ void Canvas::describe(int32_t now, int zoomStep)
         seen.asteroids += m_shapes.asteroid[a].visible ? 1 : 0;
     }
     if (m_describedAt.has_value() && seen == m_described) {
-        return;
+        return true;
+    }
+    if (m_describedAt.has_value() && !platform::is_due(now, *m_describedAt, DESCRIBE_MS)) {
+        return false;
     }
     m_described = seen;
     m_describedAt = now;
     setAccessibleDescription(picture_description(seen.stars, seen.asteroids, seen.zoomStep));
+    return true;
 }
 
 QString picture_description(int stars, int asteroids, int zoomStep)

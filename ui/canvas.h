@@ -19,13 +19,12 @@ class Canvas final : public QWidget {
     Canvas(const ShapePools& shapes, const LogicalScale& scale, QWidget* parent);
     ~Canvas() override;
 
-    /// Schedules one repaint of what changed since the last call: the old and new places of the bodies
-    /// that moved, appeared or vanished; or everything when the border, the scale or the size changed, or
-    /// when more than FULL_REPAINT_BODIES bodies did, for which one full repaint is cheaper than many
-    /// small ones. Call it after each frame, pan, zoom or start, not per shape. Allocates nothing of
-    /// its own.
+    /// Schedules one repaint of what changed since the last call: the tiles under the old and new places
+    /// of the bodies that moved, appeared or vanished; or everything when the border, the scale or the
+    /// size changed, or where one full repaint costs less than those tiles (their pixels, and a price for
+    /// each rectangle they make). Call it after each frame, pan, zoom or start, not per shape.
+    /// Allocates nothing of its own.
     void refresh();
-    static constexpr int FULL_REPAINT_BODIES = 48;
 
     /// How many times the static layer (field, border, stars) has been rendered.
     int static_renders() const { return m_scene.renders(); }
@@ -33,10 +32,11 @@ class Canvas final : public QWidget {
     /// Keeps the accessible description on what is in play: the stars shown, the asteroids still
     /// visible and the zoom step. Rewritten only when it changed and at least DESCRIBE_MS have passed
     /// since it last was, so that a screen reader hears of it at most about once a second while
-    /// asteroids are captured at forty frames a second. Cheap enough for every tick of a timer; the
-    /// first call always writes it.
+    /// asteroids are captured at forty frames a second. Cheap enough for every frame and tick; the
+    /// first call always writes it. Returns whether the description now says what is in play (false
+    /// while a change waits for its second).
     /// `now`: the millisecond tick count; `zoomStep`: "Zoom +" clicks less "Zoom -" clicks.
-    void describe(int32_t now, int zoomStep);
+    bool describe(int32_t now, int zoomStep);
     static constexpr int32_t DESCRIBE_MS = 1000;
 
   protected:

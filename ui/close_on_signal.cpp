@@ -13,7 +13,12 @@
 
 namespace {
 
-constexpr std::array<int, 2> CLOSING_SIGNALS = {SIGTERM, SIGINT};
+// A terminal's hang-up too: the window then closes as its close button would, rather than dying.
+constexpr std::array<int, 3> CLOSING_SIGNALS = {SIGTERM, SIGINT, SIGHUP};
+
+// Which of CLOSING_SIGNALS have our handler: one ignored when we started (nohup, a background job of a
+// shell) stays ignored, as the parent asked.
+std::array<bool, CLOSING_SIGNALS.size()> g_handled{};
 
 // [0] is read by the dispatch, [1] written by the handler; -1 while no CloseOnSignal exists.
 std::array<int, 2> g_socket = {-1, -1};
@@ -33,7 +38,7 @@ CloseOnSignal::CloseOnSignal(QWidget& window) : QObject(&window), m_window(windo
 {
     int fds[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, fds) != 0) {
-        std::perror("attrazione: socketpair for SIGTERM and SIGINT");
+        std::perror("attrazione: socketpair for the closing signals");
         return;
     }
     g_socket = {fds[0], fds[1]};
@@ -44,8 +49,11 @@ CloseOnSignal::CloseOnSignal(QWidget& window) : QObject(&window), m_window(windo
     action.sa_handler = on_closing_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signal : CLOSING_SIGNALS) {
-        sigaction(signal, &action, nullptr);
+    for (size_t i = 0; i < CLOSING_SIGNALS.size(); ++i) {
+        struct sigaction inherited {};
+        g_handled[i] = sigaction(CLOSING_SIGNALS[i], nullptr, &inherited) == 0 &&
+                       inherited.sa_handler != SIG_IGN &&
+                       sigaction(CLOSING_SIGNALS[i], &action, nullptr) == 0;
     }
 }
 
@@ -57,8 +65,11 @@ CloseOnSignal::~CloseOnSignal()
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
-    for (const int signal : CLOSING_SIGNALS) {
-        sigaction(signal, &action, nullptr);
+    for (size_t i = 0; i < CLOSING_SIGNALS.size(); ++i) {
+        if (g_handled[i]) {
+            sigaction(CLOSING_SIGNALS[i], &action, nullptr);
+            g_handled[i] = false;
+        }
     }
     m_notifier->setEnabled(false);
     ::close(g_socket[0]);

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QSocketNotifier>
 
 KeyInput::KeyInput(QObject* parent) : QObject(parent)
 {
@@ -16,6 +17,17 @@ KeyInput::KeyInput(QObject* parent) : QObject(parent)
     // a filter on every event of the application would only cost each of them a call.
     if (m_keyboard == nullptr || !m_keyboard->sees_every_press()) {
         QCoreApplication::instance()->installEventFilter(this);
+    }
+    if (m_keyboard == nullptr) {
+        m_tellsOfPresses = true;  // our own key events, through the filter
+    } else if (m_keyboard->sees_every_press() && m_keyboard->news_descriptor() >= 0) {
+        auto* news = new QSocketNotifier(m_keyboard->news_descriptor(), QSocketNotifier::Read, this);
+        connect(news, &QSocketNotifier::activated, this, [this] {
+            if (m_keyboard->take_arrow_presses()) {
+                emit arrow_pressed();
+            }
+        });
+        m_tellsOfPresses = true;
     }
 }
 
@@ -72,6 +84,7 @@ bool KeyInput::eventFilter(QObject* watched, QEvent* event)
             }
             if (event->type() == QEvent::KeyPress) {
                 m_tracked.key_pressed(code, key->isAutoRepeat());
+                emit arrow_pressed();
             } else {
                 m_tracked.key_released(code, key->isAutoRepeat());
             }

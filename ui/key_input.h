@@ -25,9 +25,17 @@ class KeyInput final : public QObject, public platform::KeyState {
 
     int16_t query(int virtualKey) override;
     bool reads_whole_keyboard() const { return m_keyboard != nullptr; }
+    /// Whether arrow_pressed() tells of every arrow that goes down, so nobody need ask before one does:
+    /// on X11 with XInput 2 and where only our own key events count; not on Windows, whose key state
+    /// can only be asked for, nor on an X server without XInput 2, whose keymap is polled.
+    bool tells_of_presses() const { return m_tellsOfPresses; }
 
     /// The virtual-key code of an arrow key, 0 for any other key.
     static int virtual_key(int qtKey);
+
+  signals:
+    /// An arrow key went down (on X11, in any window).
+    void arrow_pressed();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -35,6 +43,7 @@ class KeyInput final : public QObject, public platform::KeyState {
   private:
     platform::TrackedKeyState m_tracked;
     std::unique_ptr<platform::WholeKeyboard> m_keyboard;  ///< X11's or Windows' whole keyboard, or null
+    bool m_tellsOfPresses = false;
 };
 
 /// For a focused button or check box: ignores an arrow key, which goes on to the window (and pans)

@@ -7,11 +7,12 @@
 #include "ui/announcer.h"
 #include "ui/canvas.h"
 #include "ui/fixed_size_keeper.h"
+#include "ui/key_input.h"
 #include "ui/push_button.h"
 #include "ui/wrapping_check_box.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -88,11 +89,21 @@ MainWindow::MainWindow(platform::Clock& clock, platform::KeyState& keys, QWidget
     m_tastiera->setObjectName(QStringLiteral("tastiera"));
     m_tastiera->setInterval(PAN_INTERVAL_MS);
     connect(m_tastiera, &QTimer::timeout, this, &MainWindow::on_tastiera_timeout);
-    m_tastiera->start();
+    // Where the key state tells of each arrow going down, the pan tick runs only while it has work;
+    // elsewhere (Windows, an X server without XInput 2) it must ask, so it runs all along.
+    auto* input = dynamic_cast<KeyInput*>(&keys);
+    m_pollKeys = input == nullptr || !input->tells_of_presses();
+    if (input != nullptr) {
+        connect(input, &KeyInput::arrow_pressed, this, &MainWindow::on_arrow_pressed);
+    }
+    if (m_pollKeys) {
+        m_tastiera->start();
+    }
 
     m_frameDue = new QTimer(this);
     m_frameDue->setSingleShot(true);
     m_frameDue->setTimerType(Qt::PreciseTimer);
+    connect(m_frameDue, &QTimer::timeout, this, &MainWindow::on_frame_due);
 
     connect(m_cmdOrbit, &QPushButton::clicked, this, &MainWindow::on_cmdOrbit_clicked);
     connect(m_opz, &QPushButton::clicked, this, &MainWindow::on_opz_clicked);
@@ -237,24 +248,39 @@ void MainWindow::on_load()
     m_world.running = true;
     m_world.simulating = false;
     centre_on_screen();
-    show();
+    // Not show(), which is full screen where the platform says windows show so (in a web page): the
+    // window keeps its fixed size, its place and its title bar everywhere.
+    showNormal();
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
         new FixedSizeKeeper(*this);  // owned by the window
     }
     hide_bodies(m_shapes);
     m_canvas->refresh();
-    m_canvas->describe(m_clock.tick_count(), m_zoomStep);
+    describe_picture();
 
     // One interval back, so the first check is due at once whatever the count: left at 0, a negative
     // count (uptime past 2^31 ms) would look 24 days early to the wrap-safe test.
     m_world.lastTick = static_cast<int32_t>(static_cast<uint32_t>(m_clock.tick_count()) - FRAME_MS);
-    while (m_world.running) {
-        if (platform::is_due(m_clock.tick_count(), m_world.lastTick, FRAME_MS)) {
-            run_due_frame();
-        }
-        dispatch_events();
+    m_frameDue->start(0);
+}
+
+int MainWindow::run()
+{
+    // Explicitly: a window closed while hidden (minimised from outside, say) is no "last window closed".
+    connect(this, &MainWindow::unloaded, qApp, &QCoreApplication::quit);
+    on_load();
+    return QApplication::exec();
+}
+
+void MainWindow::on_frame_due()
+{
+    if (!m_world.running) {
+        return;
     }
-    m_frameDue->stop();
+    if (platform::is_due(m_clock.tick_count(), m_world.lastTick, FRAME_MS)) {
+        run_due_frame();
+    }
+    arm_frame_timer();
 }
 
 void MainWindow::run_due_frame()
@@ -263,45 +289,34 @@ void MainWindow::run_due_frame()
     if (m_world.simulating) {
         run_frame(m_world, m_shapes, RespawnRule{m_check1->isChecked(), m_minSpeed, &m_random});
         m_canvas->refresh();
+        // At the tick the frame began with: the clock is read once a frame, before the passes.
+        describe_picture(m_world.lastTick);
     }
     emit frame_began();
 }
 
-void MainWindow::dispatch_events()
+void MainWindow::arm_frame_timer()
 {
-    const int32_t untilDue = FRAME_MS - platform::ticks_between(m_world.lastTick, m_clock.tick_count());
-    if (untilDue <= 0 && m_world.simulating) {
-        // Late: run what is pending and go straight on to the next frame.
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    } else {
-        // Sleep until an event arrives or the next frame is due, instead of polling the clock. Before
-        // the first start a due frame only records the tick, which nothing reads before the start sets
-        // it anew, so only events wake the loop then.
-        if (m_world.simulating) {
-            arm_frame_timer(untilDue);
-        }
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    // Outside exec() nothing else would carry out deleteLater().
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void MainWindow::arm_frame_timer(int32_t untilDue)
-{
-    // Armed again only for a new due time: re-arming at every wake (each pan tick, each paint) would
-    // take the timer out of the dispatcher and put it back for nothing.
-    const auto dueAt = static_cast<int32_t>(static_cast<uint32_t>(m_world.lastTick) + FRAME_MS);
-    if (m_frameDue->isActive() && dueAt == m_frameDueAt) {
+    // Before the first start a due frame only records the tick, which nothing reads before the start
+    // sets it anew: nothing to wake for then. Nor with no asteroid, where both passes do nothing. (Once
+    // every asteroid is captured the frames go on: the hidden ones still move and pass on the bearing
+    // of their last pair, which the next scenario's first pair reads where its offset is exactly 0.)
+    if (!m_world.running || !m_world.simulating || m_world.asteroidCount == 0) {
         return;
     }
-    m_frameDueAt = dueAt;
-    m_frameDue->start(untilDue);
+    // Late (a long frame): a zero timer, which lets the pending events run first and then goes
+    // straight on to the next frame, never two to catch up. The clock may also read a millisecond
+    // short of the timer's own: the check then comes again a little later.
+    const int32_t untilDue = FRAME_MS - platform::ticks_between(m_world.lastTick, m_clock.tick_count());
+    m_frameDue->start(std::clamp<int32_t>(untilDue, 0, FRAME_MS));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     m_world.running = false;
+    m_frameDue->stop();
     event->accept();
+    emit unloaded();
 }
 
 void MainWindow::on_cmdOrbit_clicked()
@@ -321,8 +336,10 @@ void MainWindow::on_cmdOrbit_clicked()
     m_minSpeed = options.minSpeed;
     start_scenario(m_world, m_shapes, options, m_clock.tick_count(), m_random);
     m_canvas->refresh();
+    describe_picture();
+    arm_frame_timer();  // the start set lastTick: the first frame is 25 ms from now
     // After the focus has landed on OPZIONI, which a screen reader says first.
-    m_announcer->say(start_line(m_world.starCount, m_world.asteroidCount), m_clock.tick_count());
+    announce(start_line(m_world.starCount, m_world.asteroidCount));
 }
 
 void MainWindow::show_option_error(const OptionError& error)
@@ -400,7 +417,8 @@ void MainWindow::on_Command1_clicked()
     --m_zoomStep;
     update_zoom_buttons();
     m_canvas->refresh();
-    m_announcer->say(zoom_line(m_zoomStep, m_zoomStep <= -MAX_ZOOM_STEPS), m_clock.tick_count());
+    describe_picture();
+    announce(zoom_line(m_zoomStep, m_zoomStep <= -MAX_ZOOM_STEPS));
 }
 
 void MainWindow::on_Command2_clicked()
@@ -412,7 +430,8 @@ void MainWindow::on_Command2_clicked()
     ++m_zoomStep;
     update_zoom_buttons();
     m_canvas->refresh();
-    m_announcer->say(zoom_line(m_zoomStep, m_zoomStep >= MAX_ZOOM_STEPS), m_clock.tick_count());
+    describe_picture();
+    announce(zoom_line(m_zoomStep, m_zoomStep >= MAX_ZOOM_STEPS));
 }
 
 void MainWindow::update_zoom_buttons()
@@ -425,9 +444,7 @@ void MainWindow::update_zoom_buttons()
 
 void MainWindow::on_tastiera_timeout()
 {
-    // Here rather than in the frame: this timer runs anyway, before a start too, and the canvas
-    // rewrites its description at most once a second.
-    m_canvas->describe(m_clock.tick_count(), m_zoomStep);
+    const bool described = m_canvas->describe(m_clock.tick_count(), m_zoomStep);
     PanKeys keys;
     keys.right = m_keys.query(platform::VK_RIGHT) != 0;
     keys.left = m_keys.query(platform::VK_LEFT) != 0;
@@ -444,4 +461,41 @@ void MainWindow::on_tastiera_timeout()
     }
     m_panned = panning;
     m_announcer->tick(m_clock.tick_count());
+    // Asleep until an arrow goes down again, unless a line or the picture's description still waits.
+    if (!m_pollKeys && !panning && described && !m_announcer->holding_back()) {
+        m_tastiera->stop();
+    }
+}
+
+void MainWindow::on_arrow_pressed()
+{
+    if (m_tastiera->isActive()) {
+        return;
+    }
+    // The first tick at once, as the press is taken in; then every 50 ms while an arrow is held.
+    m_tastiera->start();
+    QMetaObject::invokeMethod(m_tastiera, "timeout", Qt::QueuedConnection);
+}
+
+void MainWindow::keep_ticking()
+{
+    if (!m_tastiera->isActive()) {
+        m_tastiera->start();
+    }
+}
+
+void MainWindow::describe_picture(std::optional<int32_t> now)
+{
+    // A change held back by the description's second is told by a later tick.
+    if (!m_canvas->describe(now.value_or(m_clock.tick_count()), m_zoomStep)) {
+        keep_ticking();
+    }
+}
+
+void MainWindow::announce(const QString& line)
+{
+    m_announcer->say(line, m_clock.tick_count());
+    if (m_announcer->holding_back()) {
+        keep_ticking();
+    }
 }

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 class AlertLabel;
 class Announcer;
 class Canvas;
@@ -23,8 +25,9 @@ class QLineEdit;
 class PushButton;
 class QTimer;
 
-/// The program's one window. It owns the world and the shape records for the whole run; the frame loop
-/// runs inside on_load() and every handler runs between two frames, inside its event dispatch.
+/// The program's one window. It owns the world and the shape records for the whole run. The frames run
+/// from the application's event loop, on a timer that on_load() starts, so every handler runs between
+/// two frames.
 ///
 /// The controls keep the names of the original form (Text1, Command2, tastiera...), as object names
 /// too, since the tests and scripts find them by those: each member says its label and role. Italian
@@ -46,9 +49,12 @@ class MainWindow final : public QWidget {
     /// The window's accessible name: the caption as a person would read it out.
     static QString spoken_caption();
 
-    /// The Load handler: shows the window, hides every body and runs the frame loop until the window
-    /// is closed. Returns when it is.
+    /// The Load handler: shows the window, hides every body and starts the frames, which then run from
+    /// the event loop (QApplication::exec()) until the window is closed. Returns at once.
     void on_load();
+    /// The whole run: on_load(), then the application's event loop until the window is closed.
+    /// Returns the event loop's exit code.
+    int run();
 
     const WorldState& world() const { return m_world; }
     const ShapePools& shapes() const { return m_shapes; }
@@ -61,9 +67,11 @@ class MainWindow final : public QWidget {
   signals:
     /// A frame began and its tick was recorded (its passes ran if a scenario is going).
     void frame_began();
+    /// The window was closed: no frame runs after this; the event loop may end.
+    void unloaded();
 
   protected:
-    /// The Unload handler: ends the loop; closing always goes ahead.
+    /// The Unload handler: stops the frames; closing always goes ahead.
     void closeEvent(QCloseEvent* event) override;
     /// Centres the window again, frame and all, once a window manager has framed it.
     void moveEvent(QMoveEvent* event) override;
@@ -79,15 +87,24 @@ class MainWindow final : public QWidget {
     void on_Command1_clicked();  ///< "Zoom -": halves the picture
     void on_Command2_clicked();  ///< "Zoom +": doubles the picture
     void on_tastiera_timeout();  ///< the pan tick: the arrows held move the view
+    /// An arrow went down: the pan tick runs, at once and then until nothing is left for it.
+    void on_arrow_pressed();
+    /// Runs the pan tick, if it is not running, for what waits on it: a line held back, a description.
+    void keep_ticking();
+    /// The picture's accessible description brought up to date, or a tick to do it once it may.
+    /// `now`: the tick count, if it was just read.
+    void describe_picture(std::optional<int32_t> now = std::nullopt);
+    /// Says `line` through the announcer, with a tick to say it later if it is held back.
+    void announce(const QString& line);
     /// Hides the panel, its two buttons and any message, and shows and focuses "OPZIONI": after a start
     /// and after "Chiudi Opzioni".
     void close_panel();
 
+    /// The frame timer's check: a frame if 25 ms have passed since the last began, then the next wake.
+    void on_frame_due();
     void run_due_frame();
-    void dispatch_events();
-    /// Arms the frame timer to wake the dispatch `untilDue` ms from now, unless it already waits for
-    /// the same frame.
-    void arm_frame_timer(int32_t untilDue);
+    /// Arms the frame timer for when the next frame is due, while a scenario runs.
+    void arm_frame_timer();
     void show_option_error(const OptionError& error);
     void clear_option_error();
     /// What a field's description says while no message stands: the limit beside it, if any.
@@ -124,9 +141,10 @@ class MainWindow final : public QWidget {
     AlertLabel* m_optionError;          ///< the message beside the panel naming a refused option
     Announcer* m_announcer;             ///< says what the user's actions did, to a screen reader
     QLineEdit* m_errorField = nullptr;  ///< the field the standing message is about
-    QTimer* m_tastiera;                 ///< the 50 ms pan tick ("keyboard"), running from the start
-    QTimer* m_frameDue;                 ///< wakes the dispatch when the next frame is due
-    int32_t m_frameDueAt = 0;           ///< the tick m_frameDue was armed for
+    QTimer* m_tastiera;                 ///< the 50 ms pan tick ("keyboard"), running only while needed
+    QTimer* m_frameDue;                 ///< fires when the next frame is due
     bool m_centredWithFrame = false;
     bool m_panned = false;  ///< an arrow panned on the last tick of the panning timer
+    /// The key state cannot tell of presses (Windows, X11 without XInput 2): the pan tick asks all along.
+    bool m_pollKeys = true;
 };

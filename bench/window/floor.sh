@@ -2,8 +2,9 @@
 # The program's window against its floor, on X11 under an Xvfb of its own: window_bench (the program's
 # MainWindow) and window_floor (a bare Qt program drawing the same picture from the same simulation with
 # the same timers, by full repaints and by dirty tiles) in turn on the same CPUs, for each load of
-# loads.h: 360 asteroids moving on the screen, 360 asteroids x 35 stars, and a start with nothing in it
-# (both timers running, nothing moving). ROUNDS rounds, interleaved, so that both see the same machine;
+# loads.h: 360 asteroids moving on the screen, the same as tiny discs three "Zoom -" clicks out, 360
+# asteroids x 35 stars, and a start with nothing in it (nothing moving). Last, the program's wakeups
+# when nothing moves (wakeups.sh). ROUNDS rounds, interleaved, so that both see the same machine;
 # prints every run, then the medians and the ratios program / floor, the floor being the cheaper of its
 # two ways for that load. CPU is the process's own (getrusage, every thread).
 # Usage: bench/window/floor.sh [BUILD_DIR]   (default build/release; builds what it runs)
@@ -37,7 +38,7 @@ passes_of() { sed -n 's/^passes.* median \([0-9.]*\) ms.*/\1/p' "$1"; }
 # median FILE...: the median of the numbers in the files, one a file.
 median() { cat "$@" | sort -g | awk 'NF { v[++n] = $1 } END { if (n == 0) print "-"; else if (n % 2) print v[(n + 1) / 2]; else print (v[n / 2] + v[n / 2 + 1]) / 2 }'; }
 
-loads=(moving load empty)
+loads=(moving tiny load empty)
 echo "CPUs $cpus, $rounds rounds of ${seconds} s runs; % of one core"
 for round in $(seq "$rounds"); do
   start_xvfb "$work" 1280x1024  # a fresh one each round (it stops the last)
@@ -80,3 +81,7 @@ for load in "${loads[@]}"; do
 done
 echo "physics of 360 x 35 paced at 40 Hz without a window: $(median "$work"/paced-*.passes) ms a frame"
 echo "(passes: the program's include the canvas's bookkeeping after them; wall time on pinned CPUs, medians of medians)"
+
+echo
+echo "######## Wakeups of the program when nothing moves"
+bench/window/wakeups.sh "$build"

@@ -25,12 +25,16 @@ struct Load {
 //   disc, and a new start every 2 s brings back the few that flew off an edge (a "Zoom -" would not: the
 //   view is anchored at the universe's top-left corner, so those flying up or left leave it at any
 //   zoom), so about 320 of the 360 are on the screen and moving at any time (never fewer than 265).
+// tiny: the same as moving three "Zoom -" clicks out: 360 discs of 1.25 pixels crowded in the
+//   universe's 125 x 88-pixel corner, nearly all of them on the screen and moving a fraction of a
+//   pixel a frame.
 // load: the 360 x 35 scenario, nearly every asteroid captured after the first two seconds, which are
 //   measured too.
 // empty: a start with nothing in it, so both timers run and nothing moves on the screen; the physics
 //   has nothing to do, so the whole CPU is the window's.
 inline constexpr Load LOADS[] = {
     {"moving", 360, 0, 1, 0, 2000, 1000},
+    {"tiny", 360, 0, 1, 3, 2000, 1000},
     {"load", 360, 35, 3, 0, 0, 60},
     {"empty", 0, 0, 3, 0, 0, 1000},
 };

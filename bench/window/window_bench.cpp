@@ -3,7 +3,7 @@
 // the first painted picture, peak memory. Figures are printed, not judged.
 // Usage: window_bench [--idle | --load NAME] [--minimise] [--when-unexposed] [--seconds S] [--launched-at NS]
 //   --idle            start no scenario: the window waits with its panel open
-//   --load NAME       one of the loads of loads.h (moving, load, empty), as window_floor draws them;
+//   --load NAME       one of the loads of loads.h (moving, tiny, load, empty), as window_floor draws them;
 //                     without it, 360 asteroids and 35 stars
 //   --minimise        minimise the window once the scenario is started, then measure
 //   --when-unexposed  after the start, wait until the window is no longer shown (run.sh unmaps it
@@ -266,7 +266,7 @@ int main(int argc, char** argv)
             }
         });
     });
-    window.on_load();
+    window.run();
 
     const double wall = std::chrono::duration<double>(wallAtEnd - wallAtStart).count();
     const double cpu = cpuAtEnd - cpuAtStart;

@@ -5,7 +5,7 @@
 // border, stars) rendered once per start or zoom and blitted, and one pre-rendered sprite per disc size.
 // It has no controls, no options panel and no accessibility: the program's CPU over this one's is what
 // the program's window costs beyond what drawing the picture needs.
-// Usage: window_floor --load moving|load|empty [--repaint full|tiles] [--seconds S] [--paced [MS]]
+// Usage: window_floor --load moving|tiny|load|empty [--repaint full|tiles] [--seconds S] [--paced [MS]]
 //   --repaint full   one full repaint a frame (the default)
 //   --repaint tiles  only the 16-pixel tiles under the discs that moved, in old and new places
 //   --paced [MS]     no window at all: the load's physics a frame every MS ms (25 unless given),
@@ -370,7 +370,7 @@ int main(int argc, char** argv)
     }
     if (load == nullptr) {
         std::fprintf(stderr,
-                     "usage: window_floor --load moving|load|empty [--repaint full|tiles] [--seconds S] "
+                     "usage: window_floor --load moving|tiny|load|empty [--repaint full|tiles] [--seconds S] "
                      "[--paced [MS]]\n");
         return 2;
     }

@@ -195,9 +195,22 @@ TEST(CalcolaAttrazione, AsteroidOnTheStarsCentreGetsNoPullAndStaysFinite)
 /// float-cast-overflow only check conversions to integers); the flag does, in every build.
 int overflow_or_nan_raised(const std::function<void()>& pass)
 {
+#if defined(FE_OVERFLOW) && defined(FE_INVALID)
+    constexpr int FLAGS = FE_OVERFLOW | FE_INVALID;
+#else
+    constexpr int FLAGS = 0;  // WebAssembly's C library names no flags, having none
+#endif
     std::feclearexcept(FE_ALL_EXCEPT);
     pass();
-    return std::fetestexcept(FE_OVERFLOW | FE_INVALID);
+    return std::fetestexcept(FLAGS);
+}
+
+/// Whether this machine keeps the floating-point flags at all: WebAssembly has none, so there every
+/// fetestexcept gives 0 and the checks above could not fail.
+bool floating_point_flags_kept()
+{
+    volatile float big = std::numeric_limits<float>::max();
+    return overflow_or_nan_raised([&] { big = big * 2.0f; }) != 0;
 }
 
 /// The first number of the state that is NaN or infinite, by field name; empty when all are finite.
@@ -209,6 +222,9 @@ std::string first_non_finite(const WorldState& world)
 
 TEST(CalcolaAttrazione, PullTooStrongForSinglePrecisionCountsAsNone)
 {
+    if (!floating_point_flags_kept()) {
+        GTEST_SKIP() << "this machine keeps no floating-point exception flags (WebAssembly)";
+    }
     struct Case {
         float x, y;  ///< the asteroid; the star sits at the origin
         int16_t strength;
@@ -257,6 +273,9 @@ TEST(CalcolaAttrazione, PullTooStrongForSinglePrecisionCountsAsNone)
 
 TEST(CalcolaAttrazione, ANegativeUniversePutsAStarAtTheOriginAndANearAsteroidStaysFinite)
 {
+    if (!floating_point_flags_kept()) {
+        GTEST_SKIP() << "this machine keeps no floating-point exception flags (WebAssembly)";
+    }
     // Scale -1: floor(r x 900) = 50 and floor(r x 600) = 50 put the centre at 50 x -1 + 50 = 0.
     using fixtures::draw_for;
     fixtures::ScriptedRandom random({draw_for(50, 900), draw_for(50, 600), draw_for(0, 70), draw_for(0, 1000),

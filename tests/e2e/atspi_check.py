@@ -14,7 +14,7 @@ import time
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import GLib  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
 WINDOW, NAME = sys.argv[1], sys.argv[2]
@@ -31,9 +31,10 @@ def fail(message):
 
 
 def pump():
-    context = GLib.MainContext.default()
-    while context.pending():
-        context.iteration(False)
+    """Hands the events that came to on_event inside AT-SPI's own main loop, as a screen reader runs:
+    only there does the library keep the names it has read and answer later reads from them."""
+    GLib.idle_add(lambda: Atspi.event_quit() and False)
+    Atspi.event_main()
 
 
 def wait_for(what, condition):
@@ -158,7 +159,7 @@ def last_focus_events(since):
 
 def main():
     for kind in ("object:state-changed:focused", "object:state-changed:showing",
-                 "object:property-change:accessible-description"):
+                 "object:property-change:accessible-description", "object:property-change:accessible-name"):
         pyatspi.Registry.registerEventListener(on_event, kind)
 
     frame = wait_for("the program on the accessibility bus", find_frame)
@@ -277,6 +278,19 @@ def main():
         lambda c: c if c is not None and text(c, "description").endswith("zoom: -10") else None)(
         controls(frame).get("Universo")))
     print(f"the picture: {say(canvas)}")
+
+    # The spoken lines as a client that keeps the names it has read sees them: each by its own name,
+    # not the one it had when the notification first showed.
+    def lines():
+        return [e[2] for e in heard if e[0] == "object:state-changed:showing" and e[4] == 1
+                and e[1] == "notification"]
+    wait_for("a spoken line after the start's", lambda: len(lines()) >= 2)
+    print("spoken lines: " + "; ".join(lines()))
+    if lines()[0] != "Avviato, 1 stella, 300 asteroidi":
+        fail(f"the start's line reads '{lines()[0]}'")
+    for line in lines()[1:]:
+        if not line.startswith(("Zoom, meno ", "Visuale ")):
+            fail(f"a line after the start's, of a zoom or a pan, reads '{line}'")
     print("PASS")
 
 

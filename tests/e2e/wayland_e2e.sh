@@ -30,7 +30,9 @@ at_least() { awk -v v="$1" -v min="$2" 'BEGIN { exit !(v >= min) }'; }
 # start_program: runs the program and waits until its client area shows; sets left, top and the last
 # screenshot, "$work/shot.png".
 start_program() {
-  "${wayland_env[@]}" "$program" >"$work/app.log" 2>&1 &
+  # SIGINT at its default, as a terminal's shell leaves it: a background job of this script has it
+  # ignored, and the program keeps an ignored one ignored.
+  "${wayland_env[@]}" env --default-signal=INT "$program" >"$work/app.log" 2>&1 &
   app_pid=$!
   wait_for_client_area "$app_pid" "$work/shot.png" ||
     fail "no 1000 x 700 client area in the screenshot (border's extent: $client_box)"

@@ -209,6 +209,6 @@ int main(int argc, char** argv)
         return 0;
     });
     script.start();
-    window.on_load();
+    window.run();
     return failures == 0 ? 0 : 1;
 }

@@ -50,6 +50,25 @@ TEST(SpokenLines, SayWhatChangedInWordsAVoiceReadsRight)
     }
 }
 
+/// The announcer's renames in order, checking on the way that each showing came after a rename to the
+/// line it shows: a client that keeps names would otherwise read the showing by an older one.
+std::vector<std::string> renames_before_showings(const AccessibleEvents& heard)
+{
+    std::vector<std::string> renames;
+    for (const AccessibleEvents::Event& event : heard.events) {
+        if (event.role != QAccessible::Notification) {
+            continue;
+        }
+        if (event.type == QAccessible::NameChanged) {
+            renames.push_back(event.name);
+        } else if (event.type == QAccessible::ObjectShow) {
+            EXPECT_FALSE(renames.empty() || renames.back() != event.name)
+                << "shown as '" << event.name << "' without a rename to it first";
+        }
+    }
+    return renames;
+}
+
 TEST(Announcer, SaysAtOnceThenHoldsBackTheNewestLineUntilTheGapHasPassed)
 {
     QWidget window;
@@ -80,12 +99,14 @@ TEST(Announcer, SaysAtOnceThenHoldsBackTheNewestLineUntilTheGapHasPassed)
     // Long after: at once again, the same line too, since it says something happened again.
     announcer.say(QStringLiteral("tre"), 9000);
     EXPECT_EQ(heard.said(), (Lines{"uno", "tre", "tre"}));
+    EXPECT_EQ(renames_before_showings(heard), (Lines{"uno", "tre"})) << "renamed to the name it had";
     // Across the wrap of the tick count.
     announcer.say(QStringLiteral("quattro"), INT32_MAX - 100);
     announcer.say(QStringLiteral("cinque"), INT32_MIN + 100);
     EXPECT_EQ(heard.said().back(), "quattro");
     announcer.tick(INT32_MIN + 400);
     EXPECT_EQ(heard.said().back(), "cinque");
+    renames_before_showings(heard);
 }
 
 }  // namespace

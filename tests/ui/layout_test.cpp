@@ -120,7 +120,8 @@ TEST_F(LayoutTest, CheckBoxesAndTimerStartAsLaidOut)
     const auto* tastiera = window.findChild<QTimer*>(QStringLiteral("tastiera"));
     ASSERT_NE(tastiera, nullptr);
     EXPECT_EQ(tastiera->interval(), 50);
-    EXPECT_TRUE(tastiera->isActive());
+    // Asleep: the key events tell of an arrow going down.
+    EXPECT_FALSE(tastiera->isActive());
 }
 
 TEST_F(LayoutTest, InizioHasTheFocusAndTabFollowsTheOrder)

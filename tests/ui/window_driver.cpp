@@ -1,5 +1,6 @@
 #include "window_driver.h"
 
+#include <QElapsedTimer>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QTest>
@@ -39,6 +40,17 @@ void WindowDriver::wait_until(std::function<bool()> condition)
     m_steps.push_back(std::move(condition));
 }
 
+void WindowDriver::wait_real_ms(int ms)
+{
+    auto since = std::make_shared<QElapsedTimer>();
+    wait_until([since, ms] {
+        if (!since->isValid()) {
+            since->start();
+        }
+        return since->elapsed() >= ms;
+    });
+}
+
 void WindowDriver::next_frame()
 {
     auto target = std::make_shared<int>(0);
@@ -52,7 +64,7 @@ void WindowDriver::next_frame()
 void WindowDriver::run()
 {
     m_poll.start();
-    m_window->on_load();
+    m_window->run();
     m_poll.stop();
     EXPECT_EQ(m_next, m_steps.size()) << "the loop ended before the script did";
 }

@@ -18,7 +18,7 @@
 
 class QWidget;
 
-/// Drives the real frame loop: on_load() runs as in the program, and the steps of a script run one per
+/// Drives the real frames: the window runs as in the program, and the steps of a script run one per
 /// wake-up inside its event dispatch, between frames, as user actions do. Frames come when the test
 /// moves the manual clock on. The keys are the program's KeyInput, fed by QTest's key events, unless the
 /// test hands in a key state of its own.
@@ -31,10 +31,13 @@ class WindowDriver : public QObject {
     void then(std::function<void()> action);
     /// Waits (the loop going on) until `condition` is true; fails the test after a few seconds.
     void wait_until(std::function<bool()> condition);
+    /// Lets the loop run on for `ms` of real time: long enough, at 40 ms, for the frame timer (which
+    /// runs on the real clock) to have fired and looked at the manual one.
+    void wait_real_ms(int ms = 40);
     /// Moves the clock on by a frame and waits until that frame has begun.
     void next_frame();
-    /// Runs the Load handler with the script; the window is closed after the last step. Returns when the
-    /// loop has ended.
+    /// Runs the window with the script; the window is closed after the last step. Returns when the
+    /// event loop has ended.
     void run();
 
     MainWindow& window() { return *m_window; }

@@ -380,7 +380,9 @@ TEST_P(ArrowKeyEvents, BecomePanSteps)
         at = recorder.lefts.size();
         GetParam().events(driver);
     });
-    driver.wait_until([&] { return recorder.lefts.size() >= at + 4; });
+    // The ticks the events woke, until the pan tick is asleep again.
+    driver.wait_real_ms();
+    driver.wait_until([&] { return !driver.control<QTimer>("tastiera")->isActive(); });
     driver.then([&] {
         EXPECT_EQ(driver.window().world().viewX, GetParam().viewX);
         EXPECT_EQ(driver.window().world().viewY, GetParam().viewY);
@@ -706,8 +708,9 @@ TEST(RejectedStart, BeforeAnyStartNothingStarts)
     driver.then([&] {
         driver.control<QLineEdit>("Text3")->setText(QStringLiteral("36"));
         driver.click("cmdOrbit");
+        driver.clock().advance(FRAME_MS);
     });
-    driver.next_frame();
+    driver.wait_real_ms();
     driver.then([&] {
         EXPECT_FALSE(driver.window().world().simulating);
         EXPECT_EQ(driver.window().world().starCount, 0);

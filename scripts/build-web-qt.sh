@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Builds Qt for WebAssembly (qtbase, static: core, gui, widgets and the wasm platform plugin) with
+# Debian's emscripten from Debian's own source package of the Qt this machine has, once, into a cache
+# outside the checkout; later runs find it there. Prints the installed prefix, then the folder that
+# stands in for an emscripten SDK (progress goes to standard error).
+#
+# The cache: ATTRAZIONE_CACHE, else ${XDG_CACHE_HOME:-~/.cache}/attrazione. One folder per Qt version,
+# emscripten version and set of options (their hash is in its name), complete once it holds .complete.
+# Jobs: ATTRAZIONE_JOBS, else the number of processors.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=scripts/lib/cache.sh
+. "$here/scripts/lib/cache.sh"
+cache=$(qt_cache_dir)
+jobs=${ATTRAZIONE_JOBS:-$(nproc)}
+
+# The host tools (moc, rcc, uic) come from Debian's Qt, so the source must be the same version.
+qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)
+em_version=$(dpkg-query -W -f='${Version}' emscripten)
+host_cmake=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || echo x86_64-linux-gnu)/cmake
+
+options=(
+  -release -opensource -confirm-license -static
+  -platform wasm-emscripten
+  -nomake examples -nomake tests
+  # The browser's main thread runs the program; no worker threads, so no SharedArrayBuffer and none of
+  # the headers a page needs for it.
+  -no-feature-thread
+  # Only what the program uses.
+  -no-feature-network -no-feature-sql -no-feature-xml -no-feature-concurrent -no-feature-printsupport
+  -no-feature-testlib -no-dbus -no-icu -no-feature-zstd
+  -no-feature-jpeg -no-feature-gif
+)
+key=$({ echo "$qt_version" "$em_version"; printf '%s\n' "${options[@]}"; } | sha256sum | cut -c1-12)
+prefix=$cache/qt-${qt_version%%+*}-wasm-$key
+emsdk=$cache/emsdk-${em_version%%~*}
+
+# Qt's wasm build looks for an emscripten SDK's layout: $EMSDK/.emscripten naming the root below $EMSDK,
+# and the root holding emcc beside emcc.py. Debian's package lays them out elsewhere, so a folder of
+# links in that shape stands in for it.
+make_emsdk() {
+  [ -e "$emsdk/.complete" ] && return 0
+  rm -rf "$emsdk.tmp"
+  local root=$emsdk.tmp/upstream/emscripten entry tool
+  mkdir -p "$root"
+  for entry in /usr/share/emscripten/* /usr/share/emscripten/.emscripten; do
+    ln -s "$entry" "$root/"
+  done
+  for tool in /usr/bin/em*; do
+    [ -e "/usr/share/emscripten/$(basename "$tool").py" ] && ln -s "$tool" "$root/"
+  done
+  echo "EMSCRIPTEN_ROOT = emsdk_path + '/upstream/emscripten'" >"$emsdk.tmp/.emscripten"
+  touch "$emsdk.tmp/.complete"
+  rm -rf "$emsdk"
+  mv "$emsdk.tmp" "$emsdk"
+}
+
+if qt_cache_lock "$prefix"; then
+  make_emsdk
+  echo "Qt for WebAssembly: cached in $prefix" >&2
+  echo "$prefix"
+  echo "$emsdk"
+  exit 0
+fi
+make_emsdk
+export EMSDK=$emsdk
+# emscripten's JavaScript tools need Debian's node-acorn.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+
+# Kept when the build fails, and taken up again by the next run.
+work=$cache/qt-build-$key
+mkdir -p "$work"
+echo "Qt for WebAssembly: building $qt_version into $prefix ($jobs jobs, in $work)" >&2
+
+qt_fetch_source "$work" "$qt_version"
+
+mkdir -p "$work/build"
+cd "$work/build"
+[ -f CMakeCache.txt ] || "$work/src/configure" -prefix "$prefix" "${options[@]}" -qt-host-path /usr -- \
+  -G Ninja -DQT_HOST_PATH_CMAKE_DIR="$host_cmake" -DCMAKE_MAKE_PROGRAM="$(command -v ninja)" \
+  >"$work/configure.log" 2>&1 || { rm -f CMakeCache.txt; tail -60 "$work/configure.log" >&2; exit 1; }
+if ! cmake --build . --parallel "$jobs" >"$work/build.log" 2>&1; then
+  grep -A30 '^FAILED' "$work/build.log" | head -60 >&2
+  echo "Qt for WebAssembly: the build failed, see $work/build.log" >&2
+  exit 1
+fi
+cmake --install . >/dev/null
+qt_install_licences "$work" "$prefix"
+# The fonts Qt embeds in every program for the browser.
+cat "$work/src/src/3rdparty/wasm/DEJAVU-LICENSE" "$work/src/src/3rdparty/wasm/VERA-LICENSE" >"$prefix/fonts-licences.txt"
+touch "$prefix/.complete"
+rm -rf "$work"
+echo "$prefix"
+echo "$emsdk"

@@ -1,0 +1,198 @@
+"""A small client of Chromium's DevTools protocol: starts Debian's headless Chromium with a fresh
+profile, drives one page and reads what it logs. Only what the page tests need."""
+
+import base64
+import io
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import urllib.request
+
+import websocket
+from PIL import Image
+
+
+def chromium_binary():
+    # The program itself: Debian's /usr/bin/chromium wrapper only adds settings for desktop use.
+    for path in ("/usr/lib/chromium/chromium", shutil.which("chromium") or ""):
+        if path and os.access(path, os.X_OK):
+            return path
+    raise RuntimeError("chromium is not installed (scripts/install-deps.sh web)")
+
+
+class Browser:
+    """One headless Chromium and its first page. Use as a context manager."""
+
+    def __init__(self, width=1280, height=900, scale=1, extra=(), deadline_s=30):
+        self.profile = tempfile.mkdtemp(prefix="attrazione-chromium-")
+        self.scale = scale
+        args = [
+            chromium_binary(),
+            "--headless",
+            "--disable-gpu",
+            "--no-first-run",
+            "--disable-background-networking",
+            "--disable-component-update",
+            "--disable-sync",
+            # Containers often give /dev/shm only 64 MB, which a page this size outgrows.
+            "--disable-dev-shm-usage",
+            f"--user-data-dir={self.profile}",
+            "--remote-debugging-port=0",
+            f"--window-size={width},{height}",
+            f"--force-device-scale-factor={scale}",
+            *extra,
+            "about:blank",
+        ]
+        # Chromium refuses to run as root with its sandbox; nobody else needs it off.
+        if os.geteuid() == 0:
+            args.append("--no-sandbox")
+        self.log = open(os.path.join(self.profile, "chromium.log"), "w+b")
+        env = dict(os.environ, HOME=self.profile, LANG="C.UTF-8")
+        self.process = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log, env=env)
+        self.events = []
+        self.next_id = 0
+        try:
+            port = self._devtools_port(deadline_s)
+            page = self._first_page(port, deadline_s)
+            self.socket = websocket.create_connection(page["webSocketDebuggerUrl"], suppress_origin=True, timeout=deadline_s)
+        except Exception:
+            self.close()
+            raise
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def _devtools_port(self, deadline_s):
+        path = os.path.join(self.profile, "DevToolsActivePort")
+        deadline = time.monotonic() + deadline_s
+        while time.monotonic() < deadline:
+            if self.process.poll() is not None:
+                raise RuntimeError("chromium ended at start:\n" + self.output())
+            try:
+                with open(path) as f:
+                    first = f.readline().strip()
+                if first:
+                    return int(first)
+            except FileNotFoundError:
+                pass
+            time.sleep(0.05)
+        raise RuntimeError("chromium opened no DevTools port in time:\n" + self.output())
+
+    @staticmethod
+    def _first_page(port, deadline_s):
+        deadline = time.monotonic() + deadline_s
+        while time.monotonic() < deadline:
+            with urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list", timeout=deadline_s) as r:
+                pages = [t for t in json.load(r) if t.get("type") == "page"]
+            if pages:
+                return pages[0]
+            time.sleep(0.05)
+        raise RuntimeError("chromium showed no page in time")
+
+    def output(self):
+        self.log.flush()
+        self.log.seek(0)
+        return self.log.read().decode(errors="replace")[-4000:]
+
+    def close(self):
+        if getattr(self, "socket", None) is not None:
+            try:
+                self.socket.send(json.dumps({"id": -1, "method": "Browser.close"}))
+            except (websocket.WebSocketException, OSError):
+                pass
+            self.socket.close()
+            self.socket = None
+        if self.process.poll() is None:
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.log.close()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+    def call(self, method, **params):
+        """Sends one command and returns its result; events that come in between are kept."""
+        self.next_id += 1
+        sent = self.next_id
+        self.socket.send(json.dumps({"id": sent, "method": method, "params": params}))
+        while True:
+            message = json.loads(self.socket.recv())
+            if message.get("id") == sent:
+                if "error" in message:
+                    raise RuntimeError(f"{method}: {message['error']}")
+                return message.get("result", {})
+            if "method" in message:
+                self.events.append(message)
+
+    def evaluate(self, expression):
+        """The value of a JavaScript expression in the page (promises awaited)."""
+        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=True)
+        if "exceptionDetails" in result:
+            raise RuntimeError(f"{expression}: {result['exceptionDetails']}")
+        return result["result"].get("value")
+
+    def wait_for(self, expression, what, deadline_s=30):
+        """Polls until the expression is truthy; its value. Fails naming `what` at the deadline."""
+        deadline = time.monotonic() + deadline_s
+        while True:
+            try:
+                value = self.evaluate(expression)
+            except RuntimeError:
+                value = None  # a page on its way in has no context to evaluate in yet
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                raise AssertionError(f"timed out waiting for {what} ({expression})")
+            time.sleep(0.05)
+
+    def screenshot(self):
+        """The page as shown, in device pixels, RGB."""
+        data = self.call("Page.captureScreenshot", format="png")["data"]
+        return Image.open(io.BytesIO(base64.b64decode(data))).convert("RGB")
+
+    def key(self, key, code, key_code, text="", modifiers=0):
+        """One press and release, as the keyboard gives it."""
+        down = {"type": "keyDown", "key": key, "code": code, "windowsVirtualKeyCode": key_code,
+                "modifiers": modifiers}
+        if text:
+            down["text"] = text
+        self.call("Input.dispatchKeyEvent", **down)
+        self.call("Input.dispatchKeyEvent", type="keyUp", key=key, code=code, windowsVirtualKeyCode=key_code,
+                  modifiers=modifiers)
+
+    def type_text(self, text):
+        for ch in text:
+            if ch.isdigit():
+                self.key(ch, f"Digit{ch}", ord(ch), text=ch)
+            elif ch == ",":
+                self.key(",", "Comma", 188, text=",")
+            elif ch == ".":
+                self.key(".", "Period", 190, text=".")
+            else:
+                self.key(ch, f"Key{ch.upper()}", ord(ch.upper()), text=ch)
+
+    def console_problems(self):
+        """Errors and warnings the page logged or threw so far."""
+        found = []
+        for event in self.events:
+            method, params = event["method"], event.get("params", {})
+            if method == "Runtime.consoleAPICalled" and params.get("type") in ("error", "warning", "assert"):
+                found.append(" ".join(str(a.get("value", a.get("description", ""))) for a in params.get("args", [])))
+            elif method == "Runtime.exceptionThrown":
+                details = params.get("exceptionDetails", {})
+                found.append(details.get("exception", {}).get("description") or details.get("text", ""))
+            elif method == "Log.entryAdded" and params.get("entry", {}).get("level") in ("error", "warning"):
+                entry = params["entry"]
+                # Without a GPU the browser reads each WebGL frame back to composite it in software, and
+                # its GL layer says so: a note on the machine, not on the page.
+                if entry.get("level") == "warning" and "GL Driver Message (OpenGL, Performance" in entry.get("text", ""):
+                    continue
+                found.append(entry.get("text", ""))
+        return found

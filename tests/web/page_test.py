@@ -1,0 +1,271 @@
+"""The page in Debian's headless Chromium, driven through the DevTools protocol as a user would: the
+keyboard only. Checks that the page loads with the program focused and no console errors, that the
+panel is drawn, that a refused value shows its message, that INIZIO makes the picture move, that a zoom
+step halves the border and an arrow pans it, that the live regions hear the program's lines, that the
+page is drawn at the device's resolution, that it shows it is loading while the program downloads, and
+that a browser without WebAssembly gets a message.
+
+Usage: page_test.py FOLDER (the unpacked zip). Prints one line per check and the figures it measured.
+"""
+
+import sys
+import time
+from pathlib import Path
+
+from PIL import ImageChops
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import devtools  # noqa: E402
+import serve  # noqa: E402
+
+BORDER = (128, 128, 255)  # the universe's border, LIGHT_BLUE
+PANEL = (856, 0, 1001, 273)  # Frame1, client coordinates
+UNIVERSE_SAMPLE = (80, 80, 800, 620)  # inside the border, left of the panel
+
+CHECKS = []
+
+
+def ok(what):
+    CHECKS.append(what)
+    print(f"ok - {what}", flush=True)
+
+
+def require(condition, what):
+    if not condition:
+        raise AssertionError(what)
+
+
+def colour_mask(image, rgb, tolerance=12):
+    bands = [band.point(lambda v, c=c: 255 if abs(v - c) <= tolerance else 0) for band, c in zip(image.split(), rgb)]
+    return ImageChops.multiply(ImageChops.multiply(bands[0], bands[1]), bands[2])
+
+
+def lit_fraction(image):
+    """The share of pixels that are not black."""
+    lit = image.convert("L").point(lambda v: 255 if v > 40 else 0)
+    return lit.histogram()[255] / (image.width * image.height)
+
+
+def changed_pixels(a, b):
+    diff = ImageChops.difference(a, b).convert("L").point(lambda v: 255 if v > 40 else 0)
+    return diff.histogram()[255]
+
+
+class Page:
+    """The page in one browser, and where the program's client area lies in its screenshots."""
+
+    def __init__(self, browser, url):
+        self.browser = browser
+        self.url = url
+        self.origin = None  # the client area's top-left, device pixels
+
+    def load(self):
+        b = self.browser
+        for domain in ("Runtime", "Log", "Page"):
+            b.call(f"{domain}.enable")
+        began = time.monotonic()
+        b.call("Page.navigate", url=self.url)
+        b.wait_for(f"location.href === {self.url!r} && document.readyState === 'complete'", "the page", 60)
+        # The first picture: the border drawn at the client area's top-left.
+        deadline = time.monotonic() + 60
+        while True:
+            shot = b.screenshot()
+            box = colour_mask(shot, BORDER).getbbox()
+            if box is not None and box[2] - box[0] > 900 * b.scale:
+                break
+            require(time.monotonic() < deadline, "no picture of the program within 60 s")
+            time.sleep(0.05)
+        self.first_picture_s = time.monotonic() - began
+        self.origin = (box[0], box[1])
+        return shot
+
+    def client(self, shot, box):
+        """The part of a screenshot at `box`, in client coordinates (logical pixels)."""
+        s = self.browser.scale
+        x, y = self.origin
+        return shot.crop((x + box[0] * s, y + box[1] * s, x + box[2] * s, y + box[3] * s))
+
+    def border_box(self, shot):
+        """The border's bounding box in client coordinates, or None."""
+        s = self.browser.scale
+        box = colour_mask(self.client(shot, (0, 0, 1000, 700)), BORDER).getbbox()
+        return None if box is None else tuple(v / s for v in box)
+
+    def pen_width(self, shot):
+        """How many device pixels wide the border's left side is, halfway down."""
+        row = colour_mask(self.client(shot, (0, 300, 6, 301)), BORDER).crop((0, 0, 6 * self.browser.scale, 1))
+        return row.histogram()[255]
+
+    def keys(self, *names):
+        table = {
+            "Tab": ("Tab", "Tab", 9, "", 0),
+            "Shift+Tab": ("Tab", "Tab", 9, "", 8),
+            "End": ("End", "End", 35, "", 0),
+            "Backspace": ("Backspace", "Backspace", 8, "", 0),
+            "Space": (" ", "Space", 32, " ", 0),
+            "Left": ("ArrowLeft", "ArrowLeft", 37, "", 0),
+        }
+        for name in names:
+            self.browser.key(*table[name])
+
+    def replace_field_text(self, text):
+        self.keys("End", *["Backspace"] * 8)
+        self.browser.type_text(text)
+
+    def region_lines(self, region):
+        return self.browser.evaluate(
+            f"[...document.getElementById('{region}').children].map(p => p.textContent)")
+
+    def wait_line(self, region, line, deadline_s=10):
+        self.browser.wait_for(
+            f"[...document.getElementById('{region}').children].some(p => p.textContent === {line!r})",
+            f"{line!r} in the {region} region", deadline_s)
+
+
+def console_clean(browser, what):
+    problems = browser.console_problems()
+    require(not problems, f"{what}: the console has: {problems}")
+
+
+def browser_options():
+    # Headless Chromium has no GPU here: WebGL, which Qt's compositor draws with, runs on SwiftShader,
+    # which Chromium now only takes when told (it warns on the console otherwise).
+    return ["--enable-unsafe-swiftshader"]
+
+
+def interaction(url):
+    with devtools.Browser(width=1280, height=1000, extra=browser_options()) as b:
+        page = Page(b, url)
+        shot = page.load()
+        ok(f"the page loads and shows the program ({page.first_picture_s:.2f} s to the first picture)")
+        require(b.evaluate("document.activeElement === document.getElementById('screen')"),
+                "the program's canvas has no keyboard focus at load")
+        require(b.evaluate("document.getElementById('status').hidden"), "the loading indicator stays")
+        ok("the keyboard focus is on the program at load")
+
+        panel = lit_fraction(page.client(shot, PANEL))
+        universe = lit_fraction(page.client(shot, UNIVERSE_SAMPLE))
+        require(panel > 0.6, f"the panel is not drawn ({panel:.0%} of it lit)")
+        require(universe == 0, f"the universe is not black before a start ({universe:.2%} lit)")
+        ok(f"the panel is there ({panel:.0%} of its area drawn, the universe black)")
+        require(page.pen_width(shot) == 2, f"the border's pen is {page.pen_width(shot)} pixels wide, not 2")
+
+        # INIZIO has the focus; Tab goes to the asteroids' field.
+        message_area = (560, 0, 850, 140)
+        before = page.client(shot, message_area)
+        page.keys("Tab")
+        page.replace_field_text("400")
+        page.keys("Shift+Tab", "Space")
+        page.wait_line("alerts", "Quanti asteroidi, inserire un numero intero da 0 a 360.")
+        time.sleep(0.2)
+        shot = b.screenshot()
+        require(changed_pixels(before, page.client(shot, message_area)) > 500,
+                "the refused value's message is not shown beside the panel")
+        require(lit_fraction(page.client(shot, UNIVERSE_SAMPLE)) == 0, "a refused start started")
+        ok("a refused value shows its message and the alert region says it")
+
+        # The refused field has the focus: 360 asteroids, then two fields on, 35 stars.
+        page.replace_field_text("360")
+        page.keys("Tab", "Tab")
+        page.replace_field_text("35")
+        page.keys("Shift+Tab", "Shift+Tab", "Shift+Tab", "Space")
+        page.wait_line("news", "Avviato, 35 stelle, 360 asteroidi")
+        a = page.client(b.screenshot(), (0, 0, 850, 700))
+        time.sleep(0.3)
+        shot = b.screenshot()
+        moved = changed_pixels(a, page.client(shot, (0, 0, 850, 700)))
+        require(moved > 200, f"the picture does not move after INIZIO ({moved} pixels changed)")
+        ok(f"INIZIO makes the picture move ({moved} pixels changed in 0.3 s) and the news region says it")
+
+        box = page.border_box(shot)
+        require(box is not None and box[0] <= 1 and box[1] <= 1 and box[3] >= 698,
+                f"the border is not at the top-left, full height, before a zoom: {box}")
+        # OPZIONI has the focus after a start; Tab goes on to "Zoom -".
+        page.keys("Tab", "Space")
+        page.wait_line("news", "Zoom, meno 1")
+        time.sleep(0.1)
+        zoomed = page.border_box(b.screenshot())
+        require(zoomed is not None, "no border after Zoom -")
+        width, height = zoomed[2] - zoomed[0], zoomed[3] - zoomed[1]
+        require(abs(width - 500) <= 2 and abs(height - 350) <= 2,
+                f"Zoom - does not halve the 1000 x 700 border: {width} x {height}")
+        ok(f"a zoom step halves the border (now {width:g} x {height:g}) and the news region says it")
+
+        page.keys("Left")
+        page.wait_line("news", "Visuale 100 a sinistra")
+        time.sleep(0.1)
+        panned = page.border_box(b.screenshot())
+        # 100 units to the right on the picture, drawn at half size.
+        require(panned is not None and abs(panned[0] - zoomed[0] - 50) <= 1 and abs(panned[1] - zoomed[1]) <= 1,
+                f"Left does not move the border 50 pixels right: {zoomed} -> {panned}")
+        ok("an arrow pans the view and the news region says where it is")
+
+        console_clean(b, "after the interaction")
+        ok("no errors or warnings on the console")
+
+
+def sharpness(url):
+    with devtools.Browser(width=1280, height=1000, scale=2, extra=browser_options()) as b:
+        page = Page(b, url)
+        shot = page.load()
+        css, backing = b.evaluate(
+            "(() => { const c = document.getElementById('screen');"
+            " return [c.getBoundingClientRect().width, c.width]; })()")
+        require(abs(backing - 2 * css) <= 2, f"the canvas is {backing} pixels for {css} CSS pixels at ratio 2")
+        # The border's pen, 2 logical pixels, is 4 device pixels of its own colour: drawn, not stretched.
+        pen = page.pen_width(shot)
+        require(pen == 4, f"the border's pen is {pen} device pixels wide at ratio 2, not 4")
+        console_clean(b, "at ratio 2")
+        ok(f"sharp at device pixel ratio 2 (a {backing:g}-pixel canvas for {css:g} CSS pixels)")
+
+
+def while_loading(url):
+    with devtools.Browser(extra=browser_options()) as b:
+        b.call("Network.enable")
+        # 8 MB/s: the program takes about 1.5 s to come, long enough to see the page wait for it.
+        b.call("Network.emulateNetworkConditions", offline=False, latency=20, downloadThroughput=8e6,
+               uploadThroughput=8e6)
+        b.call("Page.navigate", url=url)
+        b.wait_for("document.readyState === 'complete' && !document.getElementById('status').hidden"
+                   " && !document.getElementById('loading').hidden"
+                   " && document.getElementById('message').textContent.startsWith('Caricamento')",
+                   "the loading indicator")
+        b.wait_for("document.getElementById('status').hidden", "the program after loading", 60)
+        ok("a loading indicator shows while the program downloads, and goes once it runs")
+
+
+def without_webassembly(url):
+    with devtools.Browser(extra=browser_options()) as b:
+        b.call("Page.enable")
+        b.call("Page.addScriptToEvaluateOnNewDocument", source="delete globalThis.WebAssembly;")
+        b.call("Page.navigate", url=url)
+        text = b.wait_for(
+            "(() => { const s = document.getElementById('status');"
+            " return !s.hidden && s.getAttribute('role') === 'alert' && document.getElementById('loading').hidden"
+            " && document.getElementById('message').textContent; })()",
+            "the message for a browser without WebAssembly")
+        require("WebAssembly" in text, f"the message does not name WebAssembly: {text!r}")
+        ok("a browser without WebAssembly gets a message saying so")
+
+
+def main():
+    folder = Path(sys.argv[1])
+    require((folder / "index.html").is_file(), f"no index.html in {folder}")
+    server = serve.start(folder)
+    url = f"http://127.0.0.1:{server.server_address[1]}/index.html"
+    try:
+        interaction(url)
+        sharpness(url)
+        while_loading(url)
+        without_webassembly(url)
+    except AssertionError as failure:
+        print(f"FAIL - {failure}", flush=True)
+        return 1
+    finally:
+        server.shutdown()
+    print(f"{len(CHECKS)} checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
