@@ -1,4 +1,5 @@
 #include "platform/clock.h"
+#include "platform/desktop_services.h"
 #include "platform/display_platform.h"
 #include "ui/accessibility_startup.h"
 #include "ui/close_on_signal.h"
@@ -15,6 +16,9 @@
 int main(int argc, char** argv)
 {
     platform::use_display_platform(argc, argv);
+    if (platform::use_desktop_services(argc, argv).skipDesktopThemes) {
+        QApplication::setDesktopSettingsAware(false);
+    }
     keep_accessibility_bridge_on();
     choose_font_engine();
     DisplayFailureGuard guard(argc, argv);

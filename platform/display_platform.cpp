@@ -1,7 +1,6 @@
 #include "platform/display_platform.h"
 
 #include <cctype>
-#include <cstring>
 
 namespace platform {
 
@@ -36,16 +35,22 @@ bool wayland_first(const std::string& platform)
     return platform.rfind("wayland", 0) == 0;
 }
 
-std::string platform_argument(int argc, const char* const* argv)
+std::string qt_argument(int argc, const char* const* argv, const std::string& option)
 {
+    const std::string single = "-" + option;
+    const std::string twice = "--" + option;
     std::string value;
     for (int i = 1; i + 1 < argc; ++i) {
-        const char* arg = argv[i];
-        if (std::strcmp(arg, "-platform") == 0 || std::strcmp(arg, "--platform") == 0) {
+        if (argv[i] == single || argv[i] == twice) {
             value = argv[++i];
         }
     }
     return value;
+}
+
+std::string platform_argument(int argc, const char* const* argv)
+{
+    return qt_argument(argc, argv, "platform");
 }
 
 std::string x11_socket_path(const std::string& display)

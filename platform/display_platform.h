@@ -39,7 +39,11 @@ DisplayChoice choose_display_platform(const DisplayFacts& facts);
 /// Whether Qt, given PLATFORM (a plugin name or a list such as "wayland;xcb"), first tries Wayland.
 bool wayland_first(const std::string& platform);
 
-/// The value of Qt's -platform (or --platform) argument, as Qt reads it; empty when there is none.
+/// The value of Qt's -OPTION (or --OPTION) argument, as Qt reads it (the last one given); empty when
+/// there is none.
+std::string qt_argument(int argc, const char* const* argv, const std::string& option);
+
+/// The value of Qt's -platform (or --platform) argument; empty when there is none.
 std::string platform_argument(int argc, const char* const* argv);
 
 /// The file of the local socket of the X server named DISPLAY (":1", ":1.0", "unix:1"); empty for

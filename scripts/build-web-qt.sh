@@ -67,25 +67,9 @@ export EMSDK=$emsdk
 # emscripten's JavaScript tools need Debian's node-acorn.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
-# Kept when the build fails, and taken up again by the next run.
 work=$cache/qt-build-$key
-mkdir -p "$work"
-echo "Qt for WebAssembly: building $qt_version into $prefix ($jobs jobs, in $work)" >&2
-
-qt_fetch_source "$work" "$qt_version"
-
-mkdir -p "$work/build"
-cd "$work/build"
-[ -f CMakeCache.txt ] || "$work/src/configure" -prefix "$prefix" "${options[@]}" -qt-host-path /usr -- \
-  -G Ninja -DQT_HOST_PATH_CMAKE_DIR="$host_cmake" -DCMAKE_MAKE_PROGRAM="$(command -v ninja)" \
-  >"$work/configure.log" 2>&1 || { rm -f CMakeCache.txt; tail -60 "$work/configure.log" >&2; exit 1; }
-if ! cmake --build . --parallel "$jobs" >"$work/build.log" 2>&1; then
-  grep -A30 '^FAILED' "$work/build.log" | head -60 >&2
-  echo "Qt for WebAssembly: the build failed, see $work/build.log" >&2
-  exit 1
-fi
-cmake --install . >/dev/null
-qt_install_licences "$work" "$prefix"
+qt_build "Qt for WebAssembly" "$qt_version" "$work" "$prefix" "$jobs" "${options[@]}" -- \
+  -DQT_HOST_PATH_CMAKE_DIR="$host_cmake" -DCMAKE_MAKE_PROGRAM="$(command -v ninja)"
 # The fonts Qt embeds in every program for the browser.
 cat "$work/src/src/3rdparty/wasm/DEJAVU-LICENSE" "$work/src/src/3rdparty/wasm/VERA-LICENSE" >"$prefix/fonts-licences.txt"
 touch "$prefix/.complete"

@@ -44,25 +44,9 @@ if qt_cache_lock "$prefix"; then
   exit 0
 fi
 
-# Kept when the build fails, and taken up again by the next run.
 work=$cache/qt-build-$key
-mkdir -p "$work"
-echo "Qt for Windows: building $qt_version into $prefix ($jobs jobs, in $work)" >&2
-
-qt_fetch_source "$work" "$qt_version"
-
-mkdir -p "$work/build"
-cd "$work/build"
-[ -f CMakeCache.txt ] || "$work/src/configure" -prefix "$prefix" "${options[@]}" -qt-host-path /usr -- \
-  -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DQT_HOST_PATH_CMAKE_DIR="$host_cmake" \
-  >"$work/configure.log" 2>&1 || { rm -f CMakeCache.txt; tail -60 "$work/configure.log" >&2; exit 1; }
-if ! cmake --build . --parallel "$jobs" >"$work/build.log" 2>&1; then
-  grep -A30 '^FAILED' "$work/build.log" | head -60 >&2
-  echo "Qt for Windows: the build failed, see $work/build.log" >&2
-  exit 1
-fi
-cmake --install . >/dev/null
-qt_install_licences "$work" "$prefix"
+qt_build "Qt for Windows" "$qt_version" "$work" "$prefix" "$jobs" "${options[@]}" -- \
+  -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DQT_HOST_PATH_CMAKE_DIR="$host_cmake"
 touch "$prefix/.complete"
 rm -rf "$work"
 echo "$prefix"

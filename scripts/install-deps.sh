@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, only those missing. Safe to run again.
-# Usage: scripts/install-deps.sh [run|test|windows|web]
+# Usage: scripts/install-deps.sh [run|test|windows|web|desktop]
+#   desktop: what a desktop as users install it adds around the program, with its recommended packages
+#   (apt-get's default), so that the end-to-end tests also meet it: Qt's GTK theme, the desktop portals,
+#   the input method GNOME recommends, and the fonts that become the default sans.
 set -euo pipefail
 
 # qt6-translations-l10n: Qt's own texts in Italian, loaded by the program and shipped for Windows;
@@ -23,6 +26,10 @@ if [ "${1:-run}" = test ]; then
   # The window heard through a real screen reader: Orca, speech-dispatcher (its generic module writes
   # each utterance to a file), and the Italian locale's sources for an Italian Orca.
   want+=(orca speech-dispatcher locales)
+  # The layout tests under other desktops' default sans fonts, each picked by a fontconfig file.
+  want+=(fontconfig fonts-noto-core fonts-cantarell)
+  # Qt's GTK 3 theme, which libqt6gui6 recommends, under GNOME's settings daemon for X11 programs.
+  want+=(qt6-gtk-platformtheme gnome-settings-daemon)
 fi
 # Windows (scripts/build-windows.sh): the cross compiler, Qt's build from its Debian source (dpkg-source,
 # ninja, perl), GoogleTest's source, the packers, and wine to run the tests; test adds them too.
@@ -37,6 +44,13 @@ fi
 if [ "${1:-run}" = web ] || [ "${1:-run}" = test ]; then
   want+=(emscripten qt6-base-dev-tools dpkg-dev ninja-build perl xz-utils googletest zip unzip
          chromium python3 python3-websocket python3-pil brotli)
+fi
+
+recommends=--no-install-recommends
+if [ "${1:-run}" = desktop ]; then
+  want=(gnome-shell kwin-wayland qt6-gtk-platformtheme qt6-qpa-plugins xdg-desktop-portal-gtk
+        xdg-desktop-portal-kde ibus fonts-noto-core fonts-cantarell)
+  recommends=--install-recommends
 fi
 
 missing=()
@@ -59,4 +73,4 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "Installing: ${missing[*]}"
 "${sudo[@]}" apt-get update -qq
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq "$recommends" "${missing[@]}"

@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is missing, lints the scripts (scripts/lint.sh), builds with warnings as errors and
-# runs every test: the whole suite in the debug build (with a short soak), again under address and
-# undefined-behaviour sanitizers and again in the release build (RelWithDebInfo, -O2: what ships);
-# then clang-tidy and a short fuzz run; then the package made from that release build: validated,
-# checked by lintian, installed and started under Xvfb; then the package made again from a clone in
-# another folder, which must be the same bytes; then the browser build (scripts/build-web.sh), the
-# core's tests under node and the page in headless Chromium; last, the Windows build
-# (scripts/build-windows.sh), its tests under wine and its end-to-end tests.
+# Installs what is missing (the desktops' recommended packages too), lints the scripts
+# (scripts/lint.sh), builds with warnings as errors and runs every test: the whole suite in the debug
+# build (with a short soak), again under address and undefined-behaviour sanitizers and again in the
+# release build (RelWithDebInfo, -O2: what ships); then clang-tidy and a short fuzz run; then the
+# package made from that release build: validated, checked by lintian, installed and started under Xvfb;
+# then the package made again from a clone in another folder, which must be the same bytes; then the
+# browser build (scripts/build-web.sh), the core's tests under node and the page in headless Chromium;
+# last, the Windows build (scripts/build-windows.sh), its tests under wine and its end-to-end tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
+# And what desktops as users install them add (Qt's GTK theme, the portals, ibus, other sans fonts): the
+# tests then meet the machine most users have; those that depend on a minimal machine's conditions set
+# them up themselves (a fontconfig file with DejaVu Sans alone, a session bus of their own).
+scripts/install-deps.sh desktop
 jobs=$(nproc)
 began=$(date +%s)
 

@@ -32,6 +32,10 @@ void apply_default_font()
     }
     // And spaced as there: hinted only vertically, so that glyphs keep their designed widths.
     font.setHintingPreference(QFont::PreferVerticalHinting);
+#else
+    // Whatever the desktop's sans is: Noto Sans, KDE Plasma's and what fontconfig picks once it is
+    // installed, is a pixel taller at this size, and three labels no longer fit their 25 px.
+    font.setFamilies({QStringLiteral("DejaVu Sans")});
 #endif
     font.setPixelSize(DEFAULT_FONT_PIXELS);
     QApplication::setFont(font);

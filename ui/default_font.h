@@ -1,7 +1,8 @@
 #pragma once
 
-/// The system's default font family at a pixel size that fits the window's control boxes, several of
-/// which hold two lines in 25 pixels. Call once, after the application object exists.
+/// DejaVu Sans, the font the window's control boxes are measured for (several hold two lines in 25
+/// pixels), at a pixel size that fits them, whatever the desktop's own font. Call once, after the
+/// application object exists.
 void apply_default_font();
 
 /// Before the application object exists. On Windows: Qt's FreeType font engine, which spaces the text

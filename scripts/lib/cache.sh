@@ -56,6 +56,38 @@ qt_fetch_source() {
   mv "$work/src.tmp" "$work/src"
 }
 
+# qt_build NAME VERSION WORK PREFIX JOBS CONFIGURE_OPTIONS... -- CMAKE_ARGS...: Debian's source of Qt
+# VERSION configured (host tools from /usr), built with JOBS jobs and installed into PREFIX, with its
+# licences. WORK is kept when a step fails and taken up again by the next run; the caller marks PREFIX
+# complete and removes WORK. NAME labels the progress on standard error.
+qt_build() {
+  local name=$1 version=$2 work=$3 prefix=$4 jobs=$5
+  shift 5
+  local configure=()
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do
+    configure+=("$1")
+    shift
+  done
+  [ $# -gt 0 ] && shift
+  mkdir -p "$work/build"
+  echo "$name: building $version into $prefix ($jobs jobs, in $work)" >&2
+  qt_fetch_source "$work" "$version"
+  if [ ! -f "$work/build/CMakeCache.txt" ] &&
+     ! (cd "$work/build" && "$work/src/configure" -prefix "$prefix" "${configure[@]}" -qt-host-path /usr \
+          -- -G Ninja "$@") >"$work/configure.log" 2>&1; then
+    rm -f "$work/build/CMakeCache.txt"
+    tail -60 "$work/configure.log" >&2
+    return 1
+  fi
+  if ! cmake --build "$work/build" --parallel "$jobs" >"$work/build.log" 2>&1; then
+    grep -A30 '^FAILED' "$work/build.log" | head -60 >&2
+    echo "$name: the build failed, see $work/build.log" >&2
+    return 1
+  fi
+  cmake --install "$work/build" >/dev/null
+  qt_install_licences "$work" "$prefix"
+}
+
 # qt_install_licences WORK PREFIX: the licences of the Qt build, kept with it.
 qt_install_licences() {
   cp "$1/src/LICENSES/LGPL-3.0-only.txt" "$1/src/LICENSES/GPL-3.0-only.txt" "$2/" 2>/dev/null || true

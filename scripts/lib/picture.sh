@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # shellcheck disable=SC2034 # its functions set variables for the scripts that source it
 # Sourced by the scripts that look at the program's picture in screenshots: colour_pixels,
-# colour_areas, and the check of the typed scenario, typed_scenario_starts. Needs ImageMagick, and
+# colour_areas, panel_level, and the check of the typed scenario, typed_scenario_starts. Needs ImageMagick, and
 # e2e.sh sourced before it.
 
 # colour_pixels FILE COLOUR [WxH+X+Y]: how many pixels of the picture in FILE (or of that box of it)
@@ -18,6 +18,13 @@ colour_pixels() {
 colour_areas() {
   convert "$1" -alpha off -fill black +opaque "$2" -fill white -opaque "$2" \
     -define connected-components:verbose=true -connected-components 8 null: | grep -c 'srgb(255,255,255)' || true
+}
+
+# panel_level FILE: how light the options panel's background is in FILE, a screenshot of the client
+# area, from 0 (black) to 255 (white): a point beside "Gravita' stelle" (the panel starts at x 856).
+# Light under the default palette, dark under a dark one; black where the panel is not drawn yet.
+panel_level() {
+  convert "$1" -crop 1x1+875+140 -format '%[fx:round(255 * luminance)]' info:
 }
 
 # The field the scenario plays on: the picture inside its border and left of the panel, in the client

@@ -1,6 +1,7 @@
 // The window as it opens: every control's place, size, text and state (from the table in controls.h), the
 // tab order, and texts that read whole in their boxes at the default font.
 #include "controls.h"
+#include "ui/default_font.h"
 #include "ui/key_input.h"
 #include "ui/main_window.h"
 #include "ui/wrapping_check_box.h"
@@ -9,6 +10,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -154,6 +156,21 @@ TEST_F(LayoutTest, FocusChainHasTheWholeTabOrder)
         widget = widget->nextInFocusChain();
     } while (widget != control("cmdOrbit") && chain.size() <= named.size());
     EXPECT_EQ(chain, named);
+}
+
+// The boxes are measured for DejaVu Sans: the controls keep it whatever the desktop's sans (the
+// ui_desktop_font_* runs of this suite give it Noto Sans and Cantarell).
+TEST_F(LayoutTest, TextsAreDrawnInTheFontTheirBoxesAreMeasuredFor)
+{
+    for (const Control& laidOut : CONTROLS) {
+        if (*laidOut.text == 0) {
+            continue;
+        }
+        SCOPED_TRACE(laidOut.name);
+        const QFontInfo drawn(control(laidOut.name)->font());
+        EXPECT_EQ(drawn.family().toStdString(), "DejaVu Sans");
+        EXPECT_EQ(drawn.pixelSize(), DEFAULT_FONT_PIXELS);
+    }
 }
 
 TEST_F(LayoutTest, TextsReadWholeInTheirBoxes)

@@ -1,0 +1,10 @@
+#include "platform/desktop_services.h"
+
+namespace platform {
+
+std::string read_xsettings()
+{
+    return {};
+}
+
+}  // namespace platform
