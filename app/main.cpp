@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/clock.h"
 #include "platform/desktop_services.h"
 #include "platform/display_platform.h"

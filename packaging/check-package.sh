@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks what a build installs and packages: installs into a scratch prefix and validates the desktop
 # entry, the AppStream metainfo and the manual page, makes the .deb with cpack, wants lintian to find
 # no error and no warning in it, installs it on this machine, starts the installed program under Xvfb

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks that the .deb is reproducible: clones the checkout's commit into a fresh folder beside the
 # checkout's builds, builds only what the package holds with the release preset and packs it, and
 # wants the same bytes as DEB, made from the checkout's own build. Neither build needs SOURCE_DATE_EPOCH: cpack takes it from

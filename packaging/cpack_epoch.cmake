@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Read by cpack before it makes a package. The DEB generator gives every file in the archive the time
 # SOURCE_DATE_EPOCH; without it, the files' own times and the time of packing, so no two builds agree.
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/page_live_region.h"
 
 namespace platform {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/key_state.h"
 
 // After our header: <windows.h> defines VK_LEFT and its siblings as macros.

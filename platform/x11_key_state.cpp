@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/key_state.h"
 
 #include <X11/Xlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/desktop_services.h"
 
 #include <X11/Xlib.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds Qt for WebAssembly (qtbase, static: core, gui, widgets and the wasm platform plugin) with
 # Debian's emscripten from Debian's own source package of the Qt this machine has, once, into a cache
 # outside the checkout; later runs find it there. Prints the installed prefix, then the folder that

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the program for the browser (WebAssembly) with Debian's emscripten, runs the core's tests
 # under node, and makes what ships: build/web/attrazione-<version>-web.zip, a folder of static files
 # that any web server can serve (scripts/serve-web.sh serves it on this machine).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds Qt for 64-bit Windows (qtbase: core, gui, widgets, test and the windows platform plugin) from
 # Debian's own source package of the Qt this machine has, once, into a cache outside the checkout;
 # later runs find it there. Prints the installed prefix (progress goes to standard error).

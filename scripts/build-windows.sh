@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Cross-compiles the program and its tests for 64-bit Windows, on Debian, and makes what ships:
 #   build/windows/attrazione-<version>-win64.zip        a folder that runs where it is unzipped
 #   build/windows/attrazione-<version>-win64-setup.exe  the installer (NSIS; /S installs silently)

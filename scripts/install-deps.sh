@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages the project needs, only those missing. Safe to run again.
 # Usage: scripts/install-deps.sh [run|test|windows|web|desktop]
 #   desktop: what a desktop as users install it adds around the program, with its recommended packages

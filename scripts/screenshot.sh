@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes the README's two pictures: the program under an X server of its own, 12 stars and 360 asteroids
 # typed into the options panel, "INIZIO" clicked, "OPZIONI" clicked to open the panel again, and the
 # window alone captured a moment after the stars show (docs/screenshot.png); then 99 stars typed and

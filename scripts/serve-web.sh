@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the program for the browser (scripts/build-web.sh: the first time also Qt for WebAssembly,
 # 10 to 20 minutes) and serves the page on this machine only: http://127.0.0.1:PORT/ (PORT: the first
 # argument, else 8080). Ctrl+C stops the server.

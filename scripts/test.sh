@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing (the desktops' recommended packages too), lints the scripts
 # (scripts/lint.sh), builds with warnings as errors and runs every test: the whole suite in the debug
 # build (with a short soak), again under address and undefined-behaviour sanitizers and again in the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs clang-tidy (checks in .clang-tidy, every finding an error) over the program's own .cpp files that
 # a build directory compiles, as its compile_commands.json gives them. Generated files are skipped.
 # Usage: scripts/tidy.sh [BUILD_DIR [FOLDER...]]   (defaults: build/debug; sim platform ui app bench tests)

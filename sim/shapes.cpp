@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/shapes.h"
 
 ShapePools laid_out_shapes()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/view.h"
 
 #include "sim/simulation.h"

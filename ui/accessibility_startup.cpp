@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/accessibility_startup.h"
 
 #include <QLocale>

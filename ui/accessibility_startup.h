@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 /// Before the QApplication is made: keeps Qt's accessibility bridge on from the start, so a screen

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/alert_label.h"
 
 #include "platform/page_live_region.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/announcer.h"
 
 #include "platform/clock.h"

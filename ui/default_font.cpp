@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/default_font.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 /// DejaVu Sans, the font the window's control boxes are measured for (several hold two lines in 25

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/display_failure.h"
 
 #include "platform/display_platform.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 /// Around the making of the QApplication: Qt's messages are held meanwhile, and where Qt finds no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/fixed_size_keeper.h"
 
 #include <QEvent>

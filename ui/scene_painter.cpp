@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/scene_painter.h"
 
 #include <QPaintDevice>

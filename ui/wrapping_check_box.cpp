@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/wrapping_check_box.h"
 
 #include "ui/key_input.h"

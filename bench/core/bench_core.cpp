@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cost of one frame of the simulation core against the bare cost of the maths it cannot avoid.
 
 #include "platform/random.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Soak run of the simulation core: many frames at the largest scenario, with starts, zooms and pan ticks
 // in between, watching for non-finite numbers and for memory that grows.
 // Usage: soak [FRAMES [FRAMES_PER_START]]   (defaults 100000 and 10000)

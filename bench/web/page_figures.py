@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Figures of the page in Debian's headless Chromium (nothing is judged): the bytes to download (raw,
 gzip -9, brotli -q 11), the time from navigation to the first picture on 127.0.0.1, and the CPU of the
 browser with no scenario and with 360 asteroids and 35 stars: the renderer's main thread (where the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The page's figures against the native program's, in one run (nothing is judged): the native program
 # on X11 under an Xvfb of its own, from outside (/proc), with no scenario and with 360 asteroids and
 # 35 stars; then the page in headless Chromium (bench/web/page_figures.py: bytes, time to the first

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # What keeping Qt's accessibility bridge on from the start costs: the real program at 360 asteroids and
 # 35 stars under an Xvfb of its own, on a desktop's buses (a D-Bus session and the accessibility bus)
 # with no screen reader running, measured from outside (/proc) as bench/window/run.sh does, with the

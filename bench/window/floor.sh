@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The program's window against its floor, on X11 under an Xvfb of its own: window_bench (the program's
 # MainWindow) and window_floor (a bare Qt program drawing the same picture from the same simulation with
 # the same timers, by full repaints and by dirty tiles) in turn on the same CPUs, for each load of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The picture loads that window_bench (the program's window) and window_floor (a bare Qt program) are

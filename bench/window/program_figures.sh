@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Sourced by the window benchmarks: the program measured from outside, on X11 (cpu_ticks, settle,
 # measure, stop_program, start_full_load). They use `work`, `seconds`, `app_pid` and `window`, and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Measures the window and prints the figures (nothing is judged), on X11 under an Xvfb of its own and
 # natively on Wayland under a weston of its own (headless, CPU renderer): the benchmark program for
 # 10 s with no scenario, with 360 asteroids and 35 stars, with the same scenario while the window is

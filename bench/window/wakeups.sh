@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # How often the real program wakes when nothing moves, on X11 under an Xvfb of its own: the context
 # switches of all its threads (/proc/PID/task/*/status) over SECONDS_PER_RUN seconds, per second, before
 # a start, while an arrow is held (before a start too), after a start with no asteroid, and after the

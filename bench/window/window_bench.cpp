@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real window under an X server, measured from inside: process CPU over a run, intervals between
 // frames, paint time per frame on the screen and into images at pixel ratio 1 and 2, time from launch to
 // the first painted picture, peak memory. Figures are printed, not judged.

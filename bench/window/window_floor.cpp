@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor under the program's window: a bare Qt 6 Widgets program that draws the same picture as the
 // program (a 1000 x 700 black field, the border, the stars and up to 360 antialiased discs, through the
 // same logical scale), from the same simulation, with the same two timers (frames at 40 Hz, the panning

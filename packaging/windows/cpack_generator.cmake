@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cpack reads this once per generator.
 if(CPACK_GENERATOR STREQUAL "NSIS")
   # The installer's name says what it is.

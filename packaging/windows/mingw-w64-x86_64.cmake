@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-compiling for 64-bit Windows with Debian's MinGW-w64 (g++-mingw-w64-x86-64-posix: the POSIX
 # thread model, which std::thread and Qt's own threads need). Used for Qt and for the program.
 set(CMAKE_SYSTEM_NAME Windows)

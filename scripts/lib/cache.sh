@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Shared by the scripts that build Qt and GoogleTest from Debian's own source packages into the cache
 # outside the checkout (the Windows and the browser builds). Source it; it defines functions only.

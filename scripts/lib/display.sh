@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # shellcheck disable=SC2034 # its functions set variables for the scripts that source it
 # Sourced by the display server helpers (xvfb.sh, weston.sh, sway.sh, mutter.sh, kwin.sh) and e2e.sh:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Sourced by the scripts that start processes of their own and check what they do: require_tools,
 # make_work_dir, on_exit, stop_on_exit, show_on_failure, on_failure, fail, await_exit, signal_program,

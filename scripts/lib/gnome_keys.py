@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Presses X keysyms (hex, "ffe9" is Alt_L) together and releases them in reverse, through mutter's
 RemoteDesktop API, as the keyboard of a remote desktop does.
 

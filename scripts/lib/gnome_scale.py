@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Gives the first monitor SCALE, as GNOME's display settings do (mutter's DisplayConfig API); the
 scale must be one that mutter offers for the monitor's size.
 

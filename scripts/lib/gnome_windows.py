@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """GNOME Shell's view of the windows, a line each: the app it shows in the top bar and the dock
 ("window:N" where it found no desktop entry), the client type (0 Wayland, 1 X11), the title.
 

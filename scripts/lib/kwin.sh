@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # shellcheck disable=SC2034 # its functions set variables for the scripts that source it
 # Sourced by the scripts that run the program on KDE Plasma's compositor: start_kwin (and the kde_env

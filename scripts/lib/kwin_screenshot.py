@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """An area of the screen through KWin's screenshot API, which writes the pixels into a pipe: writes
 them raw (QImage's ARGB32 as bytes: blue, green, red, alpha) into FILE and prints WIDTHxHEIGHT.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Sourced by the scripts that run the program under a compositor that draws the title bars itself:
 # start_sway (and the sway_env it sets), screenshot_sway.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Sourced by the scripts that run Windows programs under wine: start_wine_prefix, stop_wine.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/simulation.h"
 #include "tests/support/finite.h"
 #include "tests/support/scene.h"

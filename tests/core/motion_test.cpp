@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/simulation.h"
 #include "tests/support/scene.h"
 #include "tests/support/state_hash.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/clock.h"
 #include "sim/simulation.h"
 #include "sim/view.h"

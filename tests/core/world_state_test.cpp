@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/world_state.h"
 
 #include "sim/simulation.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The real program as a screen reader meets it: a D-Bus session and an accessibility (AT-SPI) bus of
 # its own, an X server of its own, and atspi_check.py reading the window through the bus while it
 # drives it with the keyboard alone.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Reads the running program through the desktop's accessibility bus, as a screen reader does, and
 drives it with the keyboard alone (xdotool): the names, roles and descriptions of the controls, a
 rejected option reaching its field as an alert, Return starting a scenario, the focus after each change

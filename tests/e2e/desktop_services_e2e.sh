@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Start-up waits on no desktop service. On a session bus of the test's own, the desktop portal, the
 # accessibility bus, the ibus portal, the global menu and the tray own their names and never answer
 # (silent_services.py), and so does ibus on its own bus, named in an ibus address file as a running

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The program on a GTK desktop with Qt's GTK 3 theme installed (qt6-gtk-platformtheme), under GNOME's
 # own settings daemon for X11 programs (gsd-xsettings) on Xvfb, with GNOME's GTK theme light and then
 # dark (Adwaita, Adwaita-dark). Light: neither GTK nor Mesa is loaded, and the panel is light. Dark:

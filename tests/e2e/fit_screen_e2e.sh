@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The window on screens and scales where 1000 x 700 of its pixels do not fit, under a real window
 # manager (openbox, for a real title bar): on each, the window, frame and all, lies within the screen,
 # centred, as large as fits up to the desktop's scale, and "INIZIO" is where the mouse finds it. Where it fits,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The real program on GNOME's compositor (mutter, headless, with its Xwayland), started as the GNOME
 # session starts a program: WAYLAND_DISPLAY and DISPLAY set, XDG_SESSION_TYPE=wayland, no
 # QT_QPA_PLATFORM. mutter draws no title bars for Wayland clients, so the program runs through

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The window on GNOME's compositor (mutter, headless, through its Xwayland) at scale 2 on a 1920 x 1080
 # monitor, where 2000 x 1400 pixels and mutter's title bar do not fit: the window, frame and all, lies
 # within the screen, smaller than twice its size and in proportion, and a click on "INIZIO" closes the

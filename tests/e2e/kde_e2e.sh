@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The real program on KDE Plasma's compositor (KWin, virtual backend, with its Xwayland), started as the
 # Plasma session starts a program: WAYLAND_DISPLAY and DISPLAY set, XDG_SESSION_TYPE=wayland, no
 # QT_QPA_PLATFORM. KWin draws the title bars (xdg-decoration), so the program stays native: it has

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The window on KDE Plasma's compositor (KWin, virtual backend, natively through Wayland, with Breeze's
 # title bar) where it does not fit: on a 1000 x 700 screen, and on 1366 x 768 at a scale of 1.5 (Qt's
 # QT_SCALE_FACTOR). Each time the window, frame and all, lies within KWin's placement area, smaller

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sends input through KWin's fake-input protocol (org_kde_kwin_fake_input), as a remote keyboard and
 // mouse do: KWin routes it as its own devices' input, to the window under the pointer or with the
 // focus, and through its own shortcuts. KWin grants the protocol to any client when started with

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The window on a screen smaller than itself, with no window manager to place it: at a scale of 1.5 the
 # 1000 x 700 window would be 1500 x 1050 pixels on a 1280 x 1024 screen, so it takes the largest scale
 # that fits with room for a title bar, 1.25, and centres itself.

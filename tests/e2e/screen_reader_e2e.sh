@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The program heard through a real screen reader, as a blind user meets it: an X server, a D-Bus session
 # and an accessibility bus of the test's own, speech-dispatcher writing every utterance to a file instead
 # of a sound card, and Orca switched on after the program, which is started without any accessibility

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Desktop services that own their names on a D-Bus bus and never answer a call: a hung portal,
 accessibility bus, input method. Each call is dropped unread, so the caller waits for its timeout.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The real program as a terminal user meets it. With no display it can use (DISPLAY or WAYLAND_DISPLAY
 # naming nothing, an unknown QT_QPA_PLATFORM), it prints one line and ends with code 1, never an abort.
 # Under an X server of its own: SIGHUP (the terminal closed), SIGTERM and SIGINT close the window and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The real program natively on Wayland, under a weston of its own (headless, no input devices): looks
 # in a screenshot for the title bar, the panel, the border and the black field at 1000 x 700, with no
 # warning printed; ends the program with SIGTERM and with SIGINT and expects code 0 each time. Then runs

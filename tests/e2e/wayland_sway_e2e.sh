@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The real program natively under a compositor that draws the title bars itself (sway, headless, with
 # the xdg-decoration protocol): the compositor's title bar, not Qt's, sits above the 1000 x 700 client
 # area, the program has not loaded Mesa's GL stack (which Qt needs only for a title bar of its own), and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drives the real window from inside the process, for a display that takes no input from outside
 // (a headless compositor): starts 360 asteroids and 35 stars, counts the frames while the window is
 // shown, taps the left arrow as the compositor would deliver it to the focused window and checks the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The real program under an X server of its own: finds the window by its caption, checks its size and
 # place, starts a scenario with a click, looks for the yellow star and the silver asteroids in a
 # screenshot, pans with an arrow key and sees the border move, closes the window as a window manager

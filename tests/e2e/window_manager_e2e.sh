@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The real program under a real X11 window manager (openbox or xfwm4) on an X server of its own: the
 # window is fixed at 1000 x 700, centred with its frame, offers neither minimise nor maximise (save the
 # manager's own exceptions, below), pans with the arrow keys while another window has the focus, counts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Asks a top-level X window to close, as a window manager's close button does: a WM_PROTOCOLS client
 // message carrying WM_DELETE_WINDOW. A bare X server runs no window manager to do it.
 // Usage: x11_close WINDOW_ID   (decimal, or hexadecimal with 0x)

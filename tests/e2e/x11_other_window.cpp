@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Another X client's window to give the focus to, so the program can be tested while it does not have it.
 // Maps a small window at the given place (as a user-chosen position, so a window manager keeps it there),
 // prints its id once it is mapped, and runs until it is killed or asked to close.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Exits with 0 when a settings manager owns the XSETTINGS selection of DISPLAY's first screen, the
 one GTK reads its theme from; with 1 otherwise."""
 import ctypes

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Line and branch coverage of the conversions and the options check by the fuzz corpus: the seeds in
 # tests/fuzz/corpus plus what tests/fuzz/run.sh collected in build/fuzz/corpus. Needs llvm-cov (llvm-14).
 # Usage: tests/fuzz/coverage.sh

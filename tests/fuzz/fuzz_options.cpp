@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target for the text-to-number conversions and the options check.
 //
 // Input: lines separated by '\n'. Line 0 is the "Gravita' proporzianale" box (checked when its first byte

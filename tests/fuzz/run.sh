@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the options fuzzer with clang (libFuzzer, address and undefined-behaviour sanitizers) from the
 # project's own targets, then fuzzes for the given number of seconds (default 60).
 # Usage: tests/fuzz/run.sh [SECONDS] [more libFuzzer flags...]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/finite.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/state_hash.h"
 
 #include <cstddef>

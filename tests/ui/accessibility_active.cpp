@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "accessibility_active.h"
 
 #include <QtGui/private/qguiapplication_p.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 /// Turns Qt's accessibility on or off as a screen reader's arrival would: only while it is on does

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What assistive technology is told of the window, and how the keyboard alone drives it: names and
 // descriptions through QAccessible (each control's from the table in controls.h), the option message as an
 // alert and at the head of its field's label, the canvas's description at most once a second, Return and

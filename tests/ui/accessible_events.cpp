@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "accessible_events.h"
 
 #include "accessibility_active.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The short lines said to a screen reader after the user's actions: their texts, and the announcer that
 // shows them as notifications, at most one every Announcer::GAP_MS.
 #include "ui/announcer.h"

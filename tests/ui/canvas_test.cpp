@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The canvas's choice between repainting the tiles under what moved and one full repaint, by what each
 // would cost: a few discs, or hundreds of 1-pixel discs crowded in a corner, get their tiles; hundreds
 // of discs spread over the field get one full repaint.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # control_centres writes the caption and the controls' centres from controls.h into controls.sh in the
 # build folder, for the scripts that drive the program from outside (ATTRAZIONE_CONTROLS names the
 # file). Built for the machine the scripts run on only: the Windows tests read the Linux build's.

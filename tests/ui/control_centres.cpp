@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the window's caption and where its controls are, for the scripts that drive the real window
 // from outside, from the table the widget tests check the window against: a file for bash's `source`
 // that sets `caption` and control_x[NAME] and control_y[NAME], the centre of the control NAME (its

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The window's layout tests under a desktop whose sans font is FAMILY: a private fontconfig file that
 # keeps every installed font and puts FAMILY first for sans-serif, or with `only`, one that sees no
 # font but FAMILY's files (a machine with nothing else, such as DejaVu Sans alone). Checks first that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A long session in the window: both zoom buttons clicked far past their bounds, ten thousand ticks of
 // the panning timer with arrows held, and a full scenario of frames in between. Afterwards every number
 // is still finite, the bodies keep their sizes in world units, and back at the start scale and place

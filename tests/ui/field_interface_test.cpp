@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What assistive technology is told of an option field through its own interface: the text attributes
 // as one run over the whole text (Qt 6.4's empty runs made Orca 43 drop the last character), and the
 // text, caret, selection and editing as Qt's line edit gives them.

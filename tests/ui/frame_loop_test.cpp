@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frames: one only when 25 ms have passed since the last began, right across the 32-bit wrap of
 // the tick count; one frame after a late one, never a catch-up burst; waiting, not spinning, between
 // frames; closing ends them without another frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window as it opens: every control's place, size, text and state (from the table in controls.h), the
 // tab order, and texts that read whole in their boxes at the default font.
 #include "controls.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What Qt writes itself in the window, in the program's language.
 #include "ui/qt_translations.h"
 #include "window_driver.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The canvas's painting of the shape records: border then stars then asteroids, through the logical
 // scale, outlines in widget pixels at any zoom, antialiased discs that stay crisp at pixel ratio 2.
 #include "ui/scene_painter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/accessibility_startup.h"
 #include "ui/default_font.h"
 #include "ui/qt_translations.h"

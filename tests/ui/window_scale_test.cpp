@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window on screens too small for it at the desktop's scale: the same window, smaller.
 #include "ui/window_scale.h"
 

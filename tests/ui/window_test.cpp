@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the user does in the window: start, open and close the panel, zoom, pan, and mistype an option.
 #include "platform/key_state.h"
 #include "sim/options.h"

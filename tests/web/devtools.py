@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A small client of Chromium's DevTools protocol: starts Debian's headless Chromium with a fresh
 profile, drives one page and reads what it logs. Only what the page tests need."""
 

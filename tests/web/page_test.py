@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The page in Debian's headless Chromium, driven through the DevTools protocol as a user would: the
 keyboard only. Checks that the page loads with the program focused and no console errors, that the
 panel is drawn, that a refused value shows its message, that INIZIO makes the picture move, that a zoom

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The browser build's tests: the core's tests under node (ctest in the build folder, with the pinned
 # determinism hash), then the page unpacked from the zip and tried in Debian's headless Chromium
 # (tests/web/page_test.py). Usage: tests/web/run.sh [BUILD_FOLDER, default build/web] [ctest options]

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Serves a folder of static files on 127.0.0.1 only, with the types a browser needs for WebAssembly.
 
 As a program: serve.py FOLDER [PORT] (PORT 0, the default, picks a free one; the address is printed).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The zip's program under wine, set up as many Windows machines are, on an X server of its own and in a
 # private wine prefix, with an English system locale (code page 1252):
 #  1. unpacked into folders named in Cyrillic and in Japanese, outside that code page: the panel is drawn

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # What ships for Windows, under wine on an X server of its own, in a private wine prefix:
 #  1. the installer, silently (/S): the program, its Start menu entry and its installed-programs entry;
 #  2. the installed program, which the Start menu entry points at, with its version resource: a

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The resource types at the top of a PE file's resource tree (14 an icon group, 16 a version), on one
 line, blank-separated; nothing when the file has no resource directory.
 

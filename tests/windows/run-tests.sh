@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the tests built for Windows (build/windows unless given) under wine, in a private wine prefix
 # made for this run: the core tests, the pinned run among them, and the widget tests on Qt's offscreen
 # platform. Usage: tests/windows/run-tests.sh [BUILD_DIR] [CTEST_ARG...]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the window lies, in the screen's device pixels: writes "frame L T R B", "client L T W H" and
 // "work L T R B" (the work area of the window's monitor) for the first visible top-level window whose
 // caption starts with the given text, on this desktop or on DESKTOP (a wine virtual desktop's name).

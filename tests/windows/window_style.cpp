@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names what the window's title bar offers, as Windows keeps it in the window's styles: prints
 // "title", "system-menu", "minimise", "maximise" and "resizable" for the styles that are set, one a
 // line, for the first top-level window whose caption starts with the given text. Exit code 1 when

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a program built for Windows under wine: CMake's cross-compiling emulator for the tests, so ctest
 # and GoogleTest's test discovery work as on Linux. Usage: wine-run.sh QT_BIN_DIR PROGRAM.exe [ARG...]
 # The Windows DLLs come from Qt's bin folder and the cross compiler's folders, through WINEPATH.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Compares the Windows build's mathematics with Linux's: builds libm_values.cpp against a Linux build's
 # libraries and a Windows build's, runs the first directly and the second under wine, and reports, per
 # function, how many results differ and by how many units in the last place at most, and for each long

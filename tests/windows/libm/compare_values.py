@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Compares libm_values' output from Linux with the Windows build's: per function, how many results
 differ and by how many units in the last place at most; for the long runs, the first frame whose
 state differs.

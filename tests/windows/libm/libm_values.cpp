@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prints, as hexadecimal bit patterns, what this system's mathematics library gives for the calls the
 // simulation makes (sin, cos, atan, sqrt, pow to 2.0 of doubles), over inputs in the ranges it meets, and
 // then the state of long runs at 360 asteroids x 35 stars frame by frame. compare.sh builds it for Linux and
