@@ -3,30 +3,10 @@
 // "work L T R B" (the work area of the window's monitor) for the first visible top-level window whose
 // caption starts with the given text, on this desktop or on DESKTOP (a wine virtual desktop's name).
 // Exit code 1 when there is none. Usage: window_place.exe CAPTION_START [DESKTOP]
+#include "find_window.h"
+
 #include <cstdio>
-#include <cwchar>
 #include <windows.h>
-
-namespace {
-
-struct Search {
-    const wchar_t* start;
-    HWND found;
-};
-
-BOOL CALLBACK look_at(HWND window, LPARAM data)
-{
-    auto* search = reinterpret_cast<Search*>(data);
-    wchar_t caption[512] = {};
-    GetWindowTextW(window, caption, 512);
-    if (IsWindowVisible(window) && std::wcsncmp(caption, search->start, std::wcslen(search->start)) == 0) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-}  // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
@@ -44,21 +24,20 @@ int wmain(int argc, wchar_t** argv)
             return 1;
         }
     }
-    Search search{argv[1], nullptr};
-    EnumWindows(look_at, reinterpret_cast<LPARAM>(&search));
-    if (search.found == nullptr) {
+    const HWND window = find_window(argv[1]);
+    if (window == nullptr) {
         std::fprintf(stderr, "window_place: no window\n");
         return 1;
     }
     RECT frame{};
     RECT client{};
     POINT origin{0, 0};
-    GetWindowRect(search.found, &frame);
-    GetClientRect(search.found, &client);
-    ClientToScreen(search.found, &origin);
+    GetWindowRect(window, &frame);
+    GetClientRect(window, &client);
+    ClientToScreen(window, &origin);
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
-    GetMonitorInfoW(MonitorFromWindow(search.found, MONITOR_DEFAULTTONEAREST), &monitor);
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
     const RECT& work = monitor.rcWork;
     std::printf("frame %ld %ld %ld %ld\n", frame.left, frame.top, frame.right, frame.bottom);
     std::printf("client %ld %ld %ld %ld\n", origin.x, origin.y, client.right, client.bottom);
