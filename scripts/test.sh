@@ -18,6 +18,24 @@ scripts/install-deps.sh desktop
 jobs=$(nproc)
 began=$(date +%s)
 
+# With an empty cache the two Qt builds (for Windows and for the browser) are the longest steps. They
+# start now at the lowest priority, on the processor time the tests below leave idle; the browser and
+# Windows steps then wait for them on the cache's lock, and build themselves what a failed one left.
+# With the cache full they end at once.
+mkdir -p build
+qt_builds=()
+for qt_build in build-windows-qt build-web-qt; do
+  setsid nice -n 19 "scripts/$qt_build.sh" >"build/$qt_build.log" 2>&1 &
+  qt_builds+=("$!")
+done
+stop_qt_builds() {
+  local pid
+  for pid in "${qt_builds[@]}"; do
+    kill -- "-$pid" 2>/dev/null || true
+  done
+}
+trap stop_qt_builds EXIT
+
 echo "== lint: shellcheck, and the Python programs compiled and checked by pyflakes"
 scripts/lint.sh
 
