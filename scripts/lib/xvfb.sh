@@ -23,7 +23,9 @@ start_xvfb() {
     wait "$xvfb_pid" 2>/dev/null || true
   fi
   rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 "${geometry}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  # -noreset: by default the server resets each time its last client leaves, and refuses the clients that
+  # connect meanwhile (a helper's short look, then the program at once, met it on a loaded machine).
+  Xvfb -displayfd 3 -screen 0 "${geometry}x24" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 100); do
     [ -s "$work/display" ] && break
