@@ -13,8 +13,9 @@ trap 'stop_wine; rm -rf "$work"' EXIT
 start_wine_prefix "$work/wine"
 # A console program under wine needs no X server; the widget tests use Qt's offscreen platform.
 unset DISPLAY WAYLAND_DISPLAY
-# One server for the whole run, so each test's wine starts quickly. wineboot's own server may still be
-# lingering (its few seconds after the last client), and then -p refuses (code 2): the tests start
-# their own server as they need one, only more slowly.
-wineserver -p 2>/dev/null || true
+# One server for the whole run, so each test's wine starts quickly and no two tests race to start one
+# (the loser could end at once, without a word). wineboot's own server may still be lingering (its few
+# seconds after the last client), when -p would refuse: so first wait for it to end.
+wineserver -w
+wineserver -p
 ctest --test-dir "$build" --output-on-failure "$@"

@@ -31,4 +31,6 @@ status=$?
 set -e
 cat "$out"
 cat "$err" >&2
+# A program that wine could not start says nothing itself.
+[ "$status" -eq 0 ] || echo "wine-run.sh: wine $* ended with code $status" >&2
 exit "$status"
