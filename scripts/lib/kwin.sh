@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # shellcheck disable=SC2034 # its functions set variables for the scripts that source it
-# Sourced by the scripts that run the program on KDE Plasma's compositor: start_kwin (and the kde_env
-# it sets), kwin_script, kwin_screenshot.
+# Sourced, after e2e.sh, by the scripts that run the program on KDE Plasma's compositor: kde_test_setup,
+# start_kwin (and the kde_env it sets), start_fake_input, stop_kwin, kwin_script, kwin_screenshot.
 kwin_lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$kwin_lib/display.sh"
 # start_kwin WORKDIR [WIDTH HEIGHT]: starts a session bus and KWin on its virtual backend with its
@@ -10,8 +10,7 @@ source "$kwin_lib/display.sh"
 # protocol and the screenshot API open to every client, and scripts' print() in its log. The packaged
 # binary carries a file capability (cap_sys_resource) that a container may refuse to start (EPERM): a
 # plain copy runs. Waits for the Wayland socket and Xwayland; sets kde_bus_pid, kwin_pid, KDE_RUNTIME,
-# KDE_BUS, KDE_SOCKET, KDE_DISPLAY, kde_env and kwin_log. The caller kills "$kwin_pid" and then
-# "$kde_bus_pid".
+# KDE_BUS, KDE_SOCKET, KDE_DISPLAY, kde_env and kwin_log. The caller ends them with stop_kwin.
 start_kwin() {
   local work=$1 width=${2:-1280} height=${3:-1024} home=$1/home-kde
   KDE_RUNTIME=$work/runtime-kde
@@ -48,6 +47,45 @@ start_kwin() {
   kde_env=(env -u QT_QPA_PLATFORM -u XAUTHORITY "${qt_user_settings_unset[@]}"
            XDG_RUNTIME_DIR="$KDE_RUNTIME" WAYLAND_DISPLAY="$KDE_SOCKET" DISPLAY="$KDE_DISPLAY"
            DBUS_SESSION_BUS_ADDRESS="$KDE_BUS" XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE)
+}
+
+# kde_test_setup: how a test on KWin begins: the tools it needs, the controls' places, the work folder
+# (`work`), and on its end the program (app_pid), the fake-input helper, KWin and the bus stopped, and
+# their logs shown should it fail.
+kde_test_setup() {
+  require_tools kwin_wayland Xwayland dbus-daemon gdbus xprop convert
+  load_controls
+  make_work_dir
+  stop_on_exit -KILL app_pid
+  on_exit stop_kwin
+  show_on_failure "$work/app.log" "program output"
+  show_on_failure "$work/kwin.log" "KWin's log, last lines" 20
+  show_on_failure "$work/input.log" "fake-input helper"
+}
+
+# start_fake_input WORKDIR HELPER: starts HELPER (the fake-input helper) in the session, reading lines
+# of actions from file descriptor 7, and waits until it says it is ready; sets input_pid. The helper
+# runs from the start, so that the program's seat has a pointer (see the helper).
+start_fake_input() {
+  rm -f "$1/input"
+  mkfifo "$1/input"
+  "${kde_env[@]}" "$2" <"$1/input" >"$1/input.log" 2>&1 &
+  input_pid=$!
+  exec 7>"$1/input"
+  poll_until 10 grep -qx ready "$1/input.log" || fail "the fake-input helper did not start"
+}
+
+# stop_kwin: ends what start_kwin and start_fake_input started, and empties their process ids.
+stop_kwin() {
+  local pid
+  exec 7>&-
+  # The bus last: KWin would otherwise see it go first.
+  for pid in "${input_pid:-}" "${kwin_pid:-}" "${kde_bus_pid:-}"; do
+    [ -n "$pid" ] || continue
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  input_pid='' kwin_pid='' kde_bus_pid=''
 }
 
 # kwin_script WORKDIR JAVASCRIPT: runs JAVASCRIPT in KWin's scripting (its `workspace`), where

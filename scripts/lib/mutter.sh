@@ -1,12 +1,26 @@
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # shellcheck disable=SC2034 # its functions set variables for the scripts that source it
-# Sourced by the scripts that run the program on GNOME's compositor: start_mutter (and the gnome_env
-# and session_user it sets), stop_mutter, gnome_keys, gnome_windows, gnome_scale.
+# Sourced, after e2e.sh, by the scripts that run the program on GNOME's compositor: gnome_test_setup,
+# start_mutter (and the gnome_env and session_user it sets), stop_mutter, gnome_keys, gnome_windows,
+# gnome_scale.
 # The Python programs beside this file run as the session's user, who may not be able to read the
 # checkout: python3 reads them from standard input, opened here.
 mutter_lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$mutter_lib/display.sh"
+# gnome_test_setup: how a test on mutter begins: the tools it needs, the controls' places, the work
+# folder (`work`), and on its end the program (app_pid) and mutter stopped, and their logs shown should
+# it fail.
+gnome_test_setup() {
+  require_tools mutter Xwayland dbus-daemon python3 setpriv xdotool xprop xwininfo xdpyinfo import convert
+  load_controls
+  make_work_dir
+  stop_on_exit -KILL app_pid
+  on_exit stop_mutter
+  show_on_failure "$work/app.log" "program output"
+  show_on_failure "$work/mutter.log" "mutter's log, last lines" 20
+}
+
 # start_mutter WORKDIR [WIDTHxHEIGHT] [mutter|gnome-shell] [SCALE]: starts a session bus and mutter (or the
 # whole GNOME Shell, which is mutter with the top bar and its window tracker) headless with a virtual
 # monitor and its Xwayland, in a private XDG_RUNTIME_DIR (WORKDIR/runtime-gnome, mode 0700) and HOME,

@@ -21,13 +21,7 @@ source "$(dirname "$0")/../../scripts/lib/picture.sh"
 program=$1
 entry=$2
 
-require_tools mutter Xwayland dbus-daemon python3 setpriv xdotool xprop xwininfo xdpyinfo import convert
-load_controls
-make_work_dir
-stop_on_exit -KILL app_pid
-on_exit stop_mutter
-show_on_failure "$work/app.log" "program output"
-show_on_failure "$work/mutter.log" "mutter's log, last lines" 20
+gnome_test_setup
 
 start_mutter "$work" 1280x1024 || fail "no compositor"
 # The checks below speak to the session's Xwayland.

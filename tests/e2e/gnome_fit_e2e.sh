@@ -13,13 +13,7 @@ source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
 source "$(dirname "$0")/../../scripts/lib/mutter.sh"
 program=$1
 
-require_tools mutter Xwayland dbus-daemon python3 setpriv xdotool xprop xwininfo xdpyinfo import convert
-load_controls
-make_work_dir
-stop_on_exit -KILL app_pid
-on_exit stop_mutter
-show_on_failure "$work/app.log" "program output"
-show_on_failure "$work/mutter.log" "mutter's log, last lines" 20
+gnome_test_setup
 
 start_mutter "$work" 1920x1080 mutter 2 || fail "no compositor at scale 2"
 export DISPLAY=$GNOME_DISPLAY XAUTHORITY=$GNOME_XAUTHORITY

@@ -18,26 +18,13 @@ program=$1
 fake_input=$2
 entry=$3
 
-require_tools kwin_wayland Xwayland dbus-daemon gdbus xprop convert
-load_controls
-make_work_dir
-stop_on_exit -KILL app_pid
-stop_on_exit input_pid kwin_pid kde_bus_pid
-show_on_failure "$work/app.log" "program output"
-show_on_failure "$work/kwin.log" "KWin's log, last lines" 20
+kde_test_setup
 
 start_kwin "$work" 1280 1024 || fail "no compositor"
 echo "KWin on $KDE_SOCKET, its Xwayland on $KDE_DISPLAY"
 
-# The fake-input helper runs from the start, so that the program's seat has a pointer (see the helper);
-# send_input ACTIONS... hands it a line and waits until KWin has it.
-mkfifo "$work/input"
-"${kde_env[@]}" "$fake_input" <"$work/input" >"$work/input.log" 2>&1 &
-# shellcheck disable=SC2034 # read by name when the script ends (stop_on_exit)
-input_pid=$!
-exec 7>"$work/input"
-show_on_failure "$work/input.log" "fake-input helper"
-poll_until 10 grep -qx ready "$work/input.log" || fail "the fake-input helper did not start"
+# send_input ACTIONS... hands the fake-input helper a line and waits until KWin has it.
+start_fake_input "$work" "$fake_input"
 handled() { [ "$(grep -cx 'done' "$work/input.log" || true)" -gt "$1" ]; }
 send_input() {
   local before

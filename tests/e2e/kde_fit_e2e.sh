@@ -13,13 +13,7 @@ source "$(dirname "$0")/../../scripts/lib/kwin.sh"
 program=$1
 fake_input=$2
 
-require_tools kwin_wayland Xwayland dbus-daemon gdbus xprop convert
-load_controls
-make_work_dir
-stop_on_exit -KILL app_pid
-stop_on_exit input_pid kwin_pid kde_bus_pid
-show_on_failure "$work/app.log" "program output"
-show_on_failure "$work/kwin.log" "KWin's log, last lines" 20
+kde_test_setup
 
 # window_info: KWin's view of the program's window and of its placement area; empty while it has none.
 window_info() {
@@ -45,11 +39,7 @@ for entry in "1000 700 1" "1366 768 1.5"; do
   read -r screen_width screen_height scale <<<"$entry"
   fail_label="FAIL (${screen_width}x$screen_height at $scale)"
   start_kwin "$work" "$screen_width" "$screen_height" || fail "no compositor"
-  mkfifo "$work/input"
-  "${kde_env[@]}" "$fake_input" <"$work/input" >"$work/input.log" 2>&1 &
-  input_pid=$!
-  exec 7>"$work/input"
-  poll_until 10 grep -qx ready "$work/input.log" || fail "the fake-input helper did not start"
+  start_fake_input "$work" "$fake_input"
   "${kde_env[@]}" QT_SCALE_FACTOR="$scale" "$program" >"$work/app.log" 2>&1 &
   app_pid=$!
   poll_until 30 shown || fail "KWin shows no window of the program's: $info"
@@ -72,11 +62,5 @@ for entry in "1000 700 1" "1366 768 1.5"; do
   echo "${screen_width}x$screen_height at $scale: INIZIO reached, the panel closed"
 
   signal_program TERM
-  exec 7>&-
-  kill "$input_pid" "$kwin_pid" 2>/dev/null || true
-  wait "$input_pid" "$kwin_pid" 2>/dev/null || true
-  kill "$kde_bus_pid" 2>/dev/null || true
-  wait "$kde_bus_pid" 2>/dev/null || true
-  input_pid='' kwin_pid='' kde_bus_pid=''
-  rm -f "$work/input"
+  stop_kwin
 done
