@@ -195,6 +195,7 @@ keys Right
 expect "an arrow pan" "$notification Visuale 100 a destra"
 
 # Closed: Orca is stopped after the program has gone, and its log is read whole.
+closed_at=$(date +%H:%M:%S.%N)
 close_program "$closer"
 # Orca is done with the program's last events once it has used no CPU for half a second.
 wait_idle "$orca_pid" "$deadline" || fail "Orca stays busy after the program closed"
@@ -203,7 +204,21 @@ poll_until "$deadline" sh -c "! kill -0 $orca_pid 2>/dev/null" || fail "Orca did
 wait "$orca_pid" 2>/dev/null || true
 orca_pid=
 grep -q "SPEECH OUTPUT: '$notification Avviato" "$work/orca.log" || fail "Orca's log lacks its speech"
-errors=$(grep -E 'ERROR|bad content|Could not process|potentially-\)defunct|Traceback' "$work/orca.log" || true)
+# Orca may still be handling the program's last events as its objects vanish, and then notes, stamped
+# with the time, that the application no longer answers: only from the close on is that no fault.
+gone_after_close() {
+  awk -v closed="$closed_at" '
+    function seconds(clock, part) { split(clock, part, ":"); return part[1] * 3600 + part[2] * 60 + part[3] }
+    BEGIN { close_time = seconds(closed) }
+    $1 ~ /^[0-9][0-9]:[0-9][0-9]:[0-9.]+$/ && /ERROR: (\[DEAD\] no longer exists|Could not get name of script app)/ {
+      since = seconds($1) - close_time
+      if (since < -43200) since += 86400  # past midnight
+      if (since >= 0) next
+    }
+    { print }'
+}
+errors=$(grep -E 'ERROR|bad content|Could not process|potentially-\)defunct|Traceback' "$work/orca.log" |
+         gone_after_close || true)
 [ -z "$errors" ] || fail "Orca's log has errors: $errors"
 echo "Orca's log: no error"
 if [ -n "${E2E_KEEP:-}" ]; then
