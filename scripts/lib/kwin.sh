@@ -75,7 +75,8 @@ start_fake_input() {
   poll_until 10 grep -qx ready "$1/input.log" || fail "the fake-input helper did not start"
 }
 
-# stop_kwin: ends what start_kwin and start_fake_input started, and empties their process ids.
+# stop_kwin: ends what start_kwin and start_fake_input started, and empties their process ids; one
+# still running 5 s after SIGTERM is killed.
 stop_kwin() {
   local pid
   exec 7>&-
@@ -83,10 +84,12 @@ stop_kwin() {
   for pid in "${input_pid:-}" "${kwin_pid:-}" "${kde_bus_pid:-}"; do
     [ -n "$pid" ] || continue
     kill "$pid" 2>/dev/null || true
+    poll_until 5 kwin_process_ended "$pid" || kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
   input_pid='' kwin_pid='' kde_bus_pid=''
 }
+kwin_process_ended() { ! kill -0 "$1" 2>/dev/null; }
 
 # kwin_script WORKDIR JAVASCRIPT: runs JAVASCRIPT in KWin's scripting (its `workspace`), where
 # say(TEXT) prints TEXT on this function's output, a line each. Returns 1 when KWin did not run it
