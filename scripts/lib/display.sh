@@ -50,6 +50,9 @@ poll_until() {
   done
 }
 
+# process_ended PID: the process PID is no longer running (for poll_until).
+process_ended() { ! kill -0 "$1" 2>/dev/null; }
+
 # load_controls: the window's caption and where its controls are, from the table the widget tests
 # check them against (tests/ui/controls.h), as the build writes it (controls.sh in the build folder,
 # named by ATTRAZIONE_CONTROLS): `caption`, and control_x[NAME] and control_y[NAME], the centre of the

@@ -84,12 +84,11 @@ stop_kwin() {
   for pid in "${input_pid:-}" "${kwin_pid:-}" "${kde_bus_pid:-}"; do
     [ -n "$pid" ] || continue
     kill "$pid" 2>/dev/null || true
-    poll_until 5 kwin_process_ended "$pid" || kill -KILL "$pid" 2>/dev/null || true
+    poll_until 5 process_ended "$pid" || kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
   input_pid='' kwin_pid='' kde_bus_pid=''
 }
-kwin_process_ended() { ! kill -0 "$1" 2>/dev/null; }
 
 # kwin_script WORKDIR JAVASCRIPT: runs JAVASCRIPT in KWin's scripting (its `workspace`), where
 # say(TEXT) prints TEXT on this function's output, a line each. Returns 1 when KWin did not run it

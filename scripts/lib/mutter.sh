@@ -118,7 +118,7 @@ stop_mutter() {
   local pid
   if [ -n "${mutter_pid:-}" ]; then
     kill "$mutter_pid" 2>/dev/null || true
-    if ! poll_until 5 mutter_ended; then
+    if ! poll_until 5 process_ended "$mutter_pid"; then
       local children
       mapfile -t children < <(ps -o pid= --ppid "$mutter_pid" 2>/dev/null || true)
       kill -KILL "$mutter_pid" "${children[@]}" 2>/dev/null || true
@@ -132,7 +132,6 @@ stop_mutter() {
   done
   mutter_pid='' bus_pid='' system_bus_pid=''
 }
-mutter_ended() { ! kill -0 "$mutter_pid" 2>/dev/null; }
 
 # gnome_keys KEYSYM...: presses the keys (X keysyms in hex, ffe9 is Alt_L) together and
 # releases them, as the keyboard of a remote desktop does: through mutter's RemoteDesktop API, which

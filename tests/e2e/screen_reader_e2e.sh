@@ -56,10 +56,12 @@ case $language in
   *) fail "unknown language $language" ;;
 esac
 
+# What in Orca's log tells of a fault.
+orca_errors='ERROR|bad content|Could not process|potentially-\)defunct|Traceback'
 show_orca_log() {
   [ -s "$work/orca.log" ] || return 0
   echo "--- Orca's log, its speech and errors:" >&2
-  grep -E 'SPEECH OUTPUT|ERROR|bad content|Could not process|potentially-\)defunct|Traceback' "$work/orca.log" |
+  grep -E "SPEECH OUTPUT|$orca_errors" "$work/orca.log" |
     tail -n 60 >&2
 }
 
@@ -200,13 +202,13 @@ close_program "$closer"
 # Orca is done with the program's last events once it has used no CPU for half a second.
 wait_idle "$orca_pid" "$deadline" || fail "Orca stays busy after the program closed"
 kill -TERM "$orca_pid"
-poll_until "$deadline" sh -c "! kill -0 $orca_pid 2>/dev/null" || fail "Orca did not stop"
+poll_until "$deadline" process_ended "$orca_pid" || fail "Orca did not stop"
 wait "$orca_pid" 2>/dev/null || true
 orca_pid=
 grep -q "SPEECH OUTPUT: '$notification Avviato" "$work/orca.log" || fail "Orca's log lacks its speech"
 # Orca may still be handling the program's last events as its objects vanish, and then notes, stamped
 # with the time, that the application no longer answers: only from the close on is that no fault.
-gone_after_close() {
+except_gone_after_close() {
   awk -v closed="$closed_at" '
     function seconds(clock, part) { split(clock, part, ":"); return part[1] * 3600 + part[2] * 60 + part[3] }
     BEGIN { close_time = seconds(closed) }
@@ -217,8 +219,7 @@ gone_after_close() {
     }
     { print }'
 }
-errors=$(grep -E 'ERROR|bad content|Could not process|potentially-\)defunct|Traceback' "$work/orca.log" |
-         gone_after_close || true)
+errors=$(grep -E "$orca_errors" "$work/orca.log" | except_gone_after_close || true)
 [ -z "$errors" ] || fail "Orca's log has errors: $errors"
 echo "Orca's log: no error"
 if [ -n "${E2E_KEEP:-}" ]; then
