@@ -7,6 +7,7 @@
 #include "ui/alert_label.h"
 #include "ui/announcer.h"
 #include "ui/canvas.h"
+#include "ui/close_after_last_frame.h"
 #include "ui/fixed_size_keeper.h"
 #include "ui/key_input.h"
 #include "ui/push_button.h"
@@ -254,6 +255,7 @@ void MainWindow::on_load()
     showNormal();
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
         new FixedSizeKeeper(*this);  // owned by the window
+        m_closeAfterLastFrame = new CloseAfterLastFrame(*this);
     }
     hide_bodies(m_shapes);
     m_canvas->refresh();
@@ -316,6 +318,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     m_world.running = false;
     m_frameDue->stop();
+    m_tastiera->stop();  // no pan draws a frame while the close waits
+    if (m_closeAfterLastFrame != nullptr && m_closeAfterLastFrame->holds_close()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     emit unloaded();
 }

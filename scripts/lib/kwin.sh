@@ -2,7 +2,8 @@
 # shellcheck shell=bash
 # shellcheck disable=SC2034 # its functions set variables for the scripts that source it
 # Sourced, after e2e.sh, by the scripts that run the program on KDE Plasma's compositor: kde_test_setup,
-# start_kwin (and the kde_env it sets), start_fake_input, stop_kwin, kwin_script, kwin_screenshot.
+# start_kwin (and the kde_env it sets), start_fake_input, stop_kwin, kwin_script, kwin_screenshot,
+# kwin_panel_brightness.
 kwin_lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$kwin_lib/display.sh"
 # start_kwin WORKDIR [WIDTH HEIGHT]: starts a session bus and KWin on its virtual backend with its
@@ -116,4 +117,15 @@ kwin_screenshot() {
   size=$(env PATH=/usr/bin:/bin DBUS_SESSION_BUS_ADDRESS="$KDE_BUS" python3 "$kwin_lib/kwin_screenshot.py" \
            "$file.bgra" "$@") || return 1
   convert -size "$size" -depth 8 "bgra:$file.bgra" -alpha off "$file" && rm -f "$file.bgra"
+}
+
+# kwin_panel_brightness WORKDIR X Y SCALE: the mean brightness (0 to 100) of the options panel's empty
+# column, right of its fields, in the program's window whose client area is at X, Y of the screen and
+# drawn at SCALE; it falls to the black sky's once the panel has closed.
+kwin_panel_brightness() {
+  local work=$1 x=$2 y=$3 scale=$4 left top width height
+  read -r left top width height < <(awk -v k="$scale" \
+    'BEGIN { printf "%d %d %d %d\n", 988 * k + 0.5, 40 * k + 0.5, 10 * k + 0.5, 180 * k + 0.5 }')
+  kwin_screenshot "$work/panel.png" $((x + left)) $((y + top)) "$width" "$height" || return 1
+  convert "$work/panel.png" -colorspace Gray -format '%[fx:int(100*mean)]' info:
 }

@@ -28,12 +28,7 @@ window_info() {
 field() { tr ' ' '\n' <<<"$info" | sed -n "s/^$1=//p"; }
 shown() { info=$(window_info) && [ "$(field active)" = true ]; }
 scaled() { awk -v n="$1" -v k="$2" 'BEGIN { printf "%d", n * k + 0.5 }'; }
-# The mean brightness (0 to 100) of the panel's empty column, right of its fields.
-panel_brightness() {
-  kwin_screenshot "$work/panel.png" $((cx + $(scaled 988 "$k"))) $((cy + $(scaled 40 "$k"))) \
-    "$(scaled 10 "$k")" "$(scaled 180 "$k")" || return 1
-  convert "$work/panel.png" -colorspace Gray -format '%[fx:int(100*mean)]' info:
-}
+panel_brightness() { kwin_panel_brightness "$work" "$cx" "$cy" "$k"; }
 
 for entry in "1000 700 1" "1366 768 1.5"; do
   read -r screen_width screen_height scale <<<"$entry"
