@@ -2,8 +2,8 @@
 # shellcheck shell=bash
 # shellcheck disable=SC2034 # its functions set variables for the scripts that source it
 # Sourced, after e2e.sh, by the scripts that run the program on KDE Plasma's compositor: kde_test_setup,
-# start_kwin (and the kde_env it sets), start_fake_input, stop_kwin, kwin_script, kwin_screenshot,
-# kwin_panel_brightness.
+# start_kwin (and the kde_env it sets), start_fake_input, stop_kwin, kwin_script, kwin_window and
+# kwin_field, kwin_window_active, kwin_close_window, kwin_screenshot, kwin_panel_brightness.
 kwin_lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$kwin_lib/display.sh"
 # start_kwin WORKDIR [WIDTH HEIGHT]: starts a session bus and KWin on its virtual backend with its
@@ -106,6 +106,33 @@ kwin_script() {
   gdbus call --address "$KDE_BUS" -d org.kde.KWin -o /Scripting \
     -m org.kde.kwin.Scripting.unloadScript "$name" >/dev/null || true
   sed -n "s/^js: $name: //p" "$kwin_log" | grep -vx 'done' || true
+}
+
+# kwin_window WORKDIR PID: KWin's view of the window of process PID, as "name=value" words: frame and
+# client (x,y,width,height), area (x,y,width,height of KWin's placement area for it), the flags its title
+# bar follows (minimizable, maximizable, resizeable, fullScreenable, closeable, noBorder),
+# desktopFileName and active. Empty while the process has no window.
+kwin_window() {
+  kwin_script "$1" "
+    for (const w of workspace.clientList()) {
+      if (w.pid !== $2) continue;
+      const f = w.frameGeometry, b = w.bufferGeometry, a = workspace.clientArea(KWin.PlacementArea, w);
+      say('frame=' + [f.x, f.y, f.width, f.height].join(',') + ' client=' + [b.x, b.y, b.width, b.height].join(',') +
+          ' area=' + [a.x, a.y, a.width, a.height].join(',') +
+          ' minimizable=' + w.minimizable + ' maximizable=' + w.maximizable + ' resizeable=' + w.resizeable +
+          ' fullScreenable=' + w.fullScreenable + ' closeable=' + w.closeable + ' noBorder=' + w.noBorder +
+          ' desktopFileName=' + w.desktopFileName + ' active=' + w.active);
+    }"
+}
+# kwin_field NAME: NAME's value in `info` (kwin_window's words).
+kwin_field() { tr ' ' '\n' <<<"$info" | sed -n "s/^$1=//p"; }
+# kwin_window_active WORKDIR PID: sets `info` to kwin_window's words; true once the window is the
+# active one (for poll_until).
+kwin_window_active() { info=$(kwin_window "$1" "$2") && [ "$(kwin_field active)" = true ]; }
+# kwin_close_window WORKDIR PID: asks the window of process PID to close, as KWin's close button, its
+# window menu and Alt+F4 do; returns 1 when KWin did not run it.
+kwin_close_window() {
+  kwin_script "$1" "for (const w of workspace.clientList()) if (w.pid === $2) w.closeWindow();" >/dev/null
 }
 
 # kwin_screenshot FILE X Y WIDTH HEIGHT: that area of the screen into FILE (PNG), through

@@ -19,21 +19,7 @@ kde_test_setup
 start_kwin "$work" 1280 1024 || fail "no compositor"
 start_fake_input "$work" "$fake_input"
 
-# window_info: where KWin has the program's client area, and whether it is active; empty while none.
-window_info() {
-  kwin_script "$work" "
-    for (const w of workspace.clientList()) {
-      if (w.pid !== $app_pid) continue;
-      say('client=' + [w.bufferGeometry.x, w.bufferGeometry.y].join(',') + ' active=' + w.active);
-    }"
-}
-field() { tr ' ' '\n' <<<"$info" | sed -n "s/^$1=//p"; }
-shown() { info=$(window_info) && [ "$(field active)" = true ]; }
 panel_closed() { [ "$(kwin_panel_brightness "$work" "$cx" "$cy" 1)" -lt $((open / 2)) ]; }
-close_by_kwin() {
-  kwin_script "$work" "for (const w of workspace.clientList()) if (w.pid === $app_pid) w.closeWindow();" \
-    >/dev/null || fail "KWin did not run the close"
-}
 # shellcheck disable=SC2154 # control_x and control_y are load_controls' (display.sh)
 click_on() { echo "move $((cx + control_x[$1])) $((cy + control_y[$1])) click" >&7; }
 since_ms() { echo $((($(date +%s%N) - $1) / 1000000)); }
@@ -44,8 +30,8 @@ for round in 1 2 3 4 5 6 7 8; do
   "${kde_env[@]}" LD_PRELOAD="$slow_frame_thread" \
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "$program" >"$work/app.log" 2>&1 &
   app_pid=$!
-  poll_until 30 shown || fail "KWin shows no window of the program's: $info"
-  IFS=, read -r cx cy <<<"$(field client)"
+  poll_until 30 kwin_window_active "$work" "$app_pid" || fail "KWin shows no window of the program's: $info"
+  IFS=, read -r cx cy _ _ <<<"$(kwin_field client)"
   open=$(kwin_panel_brightness "$work" "$cx" "$cy" 1) || fail "no screenshot from KWin"
   click_on cmdOrbit
   poll_until 10 panel_closed || fail "a click on INIZIO did not start the scenario"
@@ -56,7 +42,7 @@ for round in 1 2 3 4 5 6 7 8; do
     kill -TERM "$app_pid"
   else
     how="KWin's close"
-    close_by_kwin
+    kwin_close_window "$work" "$app_pid" || fail "KWin did not run the close"
   fi
   await_exit "$how"
   echo "close $round, by $how, while drawing: exit code 0 after $(since_ms "$asked") ms"

@@ -37,21 +37,7 @@ start_program() {
   "${kde_env[@]}" "$program" >"$work/app.log" 2>&1 &
   app_pid=$!
 }
-# window_info: KWin's view of the program's window, "name=value" words; empty while it has none.
-window_info() {
-  kwin_script "$work" "
-    for (const w of workspace.clientList()) {
-      if (w.pid !== $app_pid) continue;
-      const f = w.frameGeometry, b = w.bufferGeometry;
-      say('frame=' + [f.x, f.y, f.width, f.height].join(',') + ' client=' + [b.x, b.y, b.width, b.height].join(',') +
-            ' minimizable=' + w.minimizable + ' maximizable=' + w.maximizable + ' resizeable=' + w.resizeable +
-            ' fullScreenable=' + w.fullScreenable + ' closeable=' + w.closeable + ' noBorder=' + w.noBorder +
-            ' desktopFileName=' + w.desktopFileName + ' active=' + w.active);
-    }"
-}
-# field NAME: NAME's value in `info`.
-field() { tr ' ' '\n' <<<"$info" | sed -n "s/^$1=//p"; }
-shown() { info=$(window_info) && [ "$(field client | cut -d, -f3,4)" = 1000,700 ] && [ "$(field active)" = true ]; }
+shown() { kwin_window_active "$work" "$app_pid" && [ "$(kwin_field client | cut -d, -f3,4)" = 1000,700 ]; }
 
 start_program
 poll_until 30 shown || fail "KWin shows no 1000 x 700 window of the program's: $info"
@@ -63,20 +49,20 @@ echo "platform wayland (native), no Mesa; resident $(resident_of "$app_pid")"
 echo "KWin's window: $info"
 
 # The title bar's buttons follow these; Breeze shows a button only for what the window can do.
-[ "$(field closeable)" = true ] || fail "the window cannot be closed"
-[ "$(field maximizable)" = false ] || fail "KWin offers maximise"
-[ "$(field resizeable)" = false ] || fail "KWin lets the window be resized"
-[ "$(field noBorder)" = false ] || fail "KWin draws no title bar"
+[ "$(kwin_field closeable)" = true ] || fail "the window cannot be closed"
+[ "$(kwin_field maximizable)" = false ] || fail "KWin offers maximise"
+[ "$(kwin_field resizeable)" = false ] || fail "KWin lets the window be resized"
+[ "$(kwin_field noBorder)" = false ] || fail "KWin draws no title bar"
 
-IFS=, read -r fx fy fw fh <<<"$(field frame)"
-IFS=, read -r cx cy _ _ <<<"$(field client)"
+IFS=, read -r fx fy fw fh <<<"$(kwin_field frame)"
+IFS=, read -r cx cy _ _ <<<"$(kwin_field client)"
 dx=$((2 * fx + fw - 1280)) dy=$((2 * fy + fh - 1024))
 { [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ]; } || fail "the window is not centred: frame $fw x $fh at $fx,$fy"
 [ $((cy - fy)) -ge 20 ] || fail "no title bar above the client area: frame at $fy, client at $cy"
 echo "frame $fw x $fh at $fx,$fy, client area at $cx,$cy: centred"
 
 # KWin and the task manager find the desktop entry by the app id.
-app_id=$(field desktopFileName)
+app_id=$(kwin_field desktopFileName)
 [ "$app_id.desktop" = "$(basename "$entry")" ] ||
   fail "the app id is \"$app_id\", the desktop entry is $(basename "$entry")"
 echo "app id \"$app_id\" = the desktop entry's name"
@@ -108,8 +94,6 @@ signal_program TERM
 # What KWin's close button, its window menu and Alt+F4 do.
 start_program
 poll_until 30 shown || fail "the program's window did not show again: $info"
-kwin_script "$work" "
-  for (const w of workspace.clientList()) if (w.pid === $app_pid) w.closeWindow();" >/dev/null ||
-  fail "KWin did not run the close"
+kwin_close_window "$work" "$app_pid" || fail "KWin did not run the close"
 await_exit "KWin closed it"
 echo "closed by KWin: exit code 0"

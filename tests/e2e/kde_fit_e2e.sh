@@ -15,18 +15,6 @@ fake_input=$2
 
 kde_test_setup
 
-# window_info: KWin's view of the program's window and of its placement area; empty while it has none.
-window_info() {
-  kwin_script "$work" "
-    for (const w of workspace.clientList()) {
-      if (w.pid !== $app_pid) continue;
-      const f = w.frameGeometry, b = w.bufferGeometry, a = workspace.clientArea(KWin.PlacementArea, w);
-      say('frame=' + [f.x, f.y, f.width, f.height].join(',') + ' client=' + [b.x, b.y, b.width, b.height].join(',') +
-          ' area=' + [a.x, a.y, a.width, a.height].join(',') + ' active=' + w.active);
-    }"
-}
-field() { tr ' ' '\n' <<<"$info" | sed -n "s/^$1=//p"; }
-shown() { info=$(window_info) && [ "$(field active)" = true ]; }
 scaled() { awk -v n="$1" -v k="$2" 'BEGIN { printf "%d", n * k + 0.5 }'; }
 panel_brightness() { kwin_panel_brightness "$work" "$cx" "$cy" "$k"; }
 
@@ -37,10 +25,10 @@ for entry in "1000 700 1" "1366 768 1.5"; do
   start_fake_input "$work" "$fake_input"
   "${kde_env[@]}" QT_SCALE_FACTOR="$scale" "$program" >"$work/app.log" 2>&1 &
   app_pid=$!
-  poll_until 30 shown || fail "KWin shows no window of the program's: $info"
-  IFS=, read -r fx fy fw fh <<<"$(field frame)"
-  IFS=, read -r cx cy cw ch <<<"$(field client)"
-  IFS=, read -r ax ay aw ah <<<"$(field area)"
+  poll_until 30 kwin_window_active "$work" "$app_pid" || fail "KWin shows no window of the program's: $info"
+  IFS=, read -r fx fy fw fh <<<"$(kwin_field frame)"
+  IFS=, read -r cx cy cw ch <<<"$(kwin_field client)"
+  IFS=, read -r ax ay aw ah <<<"$(kwin_field area)"
   echo "${screen_width}x$screen_height at $scale: $info"
   if ! { [ "$fx" -ge "$ax" ] && [ "$fy" -ge "$ay" ] && [ $((fx + fw)) -le $((ax + aw)) ] &&
          [ $((fy + fh)) -le $((ay + ah)) ]; }; then
