@@ -18,8 +18,7 @@ bool CloseAfterLastFrame::holds_close()
     if (m_released) {
         return false;
     }
-    if (!m_waiting) {
-        m_waiting = true;
+    if (!m_deadline.isActive()) {
         m_deadline.start();
         m_window.windowHandle()->requestUpdate();
     }
@@ -28,7 +27,8 @@ bool CloseAfterLastFrame::holds_close()
 
 bool CloseAfterLastFrame::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_waiting && event->type() == QEvent::UpdateRequest && watched == m_window.windowHandle()) {
+    if (m_deadline.isActive() && event->type() == QEvent::UpdateRequest &&
+        watched == m_window.windowHandle()) {
         // Closed here, inside the delivery, so that nothing draws between Qt's check and the close;
         // and taken: a closed window has nothing to draw.
         release();
@@ -39,7 +39,6 @@ bool CloseAfterLastFrame::eventFilter(QObject* watched, QEvent* event)
 
 void CloseAfterLastFrame::release()
 {
-    m_waiting = false;
     m_released = true;
     m_deadline.stop();
     m_window.close();

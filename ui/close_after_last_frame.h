@@ -18,8 +18,8 @@ class QWidget;
 class CloseAfterLastFrame final : public QObject {
     Q_OBJECT
   public:
-    /// Many frames of a compositor drawing at 60 Hz, and unnoticed: no answer comes only when the
-    /// window is not on the screen.
+    /// 15 frames of a compositor drawing at 60 Hz; unnoticed, as no answer comes only where the window
+    /// is not on the screen.
     static constexpr int MAX_WAIT_MS = 250;
 
     explicit CloseAfterLastFrame(QWidget& window, int maxWaitMs = MAX_WAIT_MS);
@@ -35,7 +35,6 @@ class CloseAfterLastFrame final : public QObject {
     void release();
 
     QWidget& m_window;
-    QTimer m_deadline;
-    bool m_waiting = false;
+    QTimer m_deadline;  ///< running while the close waits
     bool m_released = false;
 };
