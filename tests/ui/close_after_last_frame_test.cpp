@@ -78,7 +78,6 @@ TEST(CloseAfterLastFrame, WaitsForTheNextUpdateRequestAndClosesWithinIt)
 {
     Shown shown(600000);  // only the update request can close it within the test's time
     UpdateRequestWatch watch(shown.window, false);
-    watch.requests = 0;
     EXPECT_FALSE(shown.window.close()) << "closed before any update request";
     EXPECT_TRUE(shown.window.isVisible());
     EXPECT_FALSE(shown.window.close()) << "a second close while the first waits";
