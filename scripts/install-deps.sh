@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages the project needs, only those missing. Safe to run again.
-# Usage: scripts/install-deps.sh [run|test|windows|web|desktop]
+# Usage: scripts/install-deps.sh [run|test|windows|web|desktop|root]
 #   desktop: what a desktop as users install it adds around the program, with its recommended packages
 #   (apt-get's default), so that the end-to-end tests also meet it: Qt's GTK theme, the desktop portals,
 #   the input method GNOME recommends, and the fonts that become the default sans.
@@ -12,8 +12,8 @@ set -euo pipefail
 want=(cmake make g++ pkg-config qt6-base-dev qt6-base-private-dev libgl-dev libx11-dev libxi-dev
       libwayland-dev fonts-dejavu-core qt6-translations-l10n)
 if [ "${1:-run}" = test ]; then
-  want+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick x11-utils clang libclang-rt-14-dev
-         clang-tidy llvm-14 desktop-file-utils appstream dpkg-dev file librsvg2-bin)
+  want+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick x11-utils clang libclang-rt-dev
+         clang-tidy llvm desktop-file-utils appstream dpkg-dev file librsvg2-bin)
   want+=(lintian man-db git)                # the package's checks and its second build
   want+=(shellcheck pyflakes3)              # the scripts' lint (scripts/lint.sh)
   want+=(openbox xfwm4 dbus-daemon)         # window managers, and the session bus xfwm4 needs
@@ -45,6 +45,13 @@ fi
 if [ "${1:-run}" = web ] || [ "${1:-run}" = test ]; then
   want+=(emscripten qt6-base-dev-tools dpkg-dev ninja-build perl xz-utils googletest zip unzip
          chromium python3 python3-websocket python3-pil brotli)
+fi
+
+# The Debian 13 root (scripts/debian13.sh): debootstrap, and unshare's namespaces.
+if [ "${1:-run}" = test ]; then
+  want+=(debootstrap util-linux)
+elif [ "${1:-run}" = root ]; then
+  want=(debootstrap util-linux)
 fi
 
 recommends=--no-install-recommends
