@@ -85,7 +85,7 @@ debian_uri() {
 # make_root: debootstrap into a folder beside the root, set up apt and keep services from starting,
 # then move it into place (so a half-made root is never taken for a whole one).
 make_root() {
-  local mirror security partial=$root.partial f
+  local mirror security partial=$root.partial
   mirror=$(debian_uri main)
   security=$(debian_uri security)
   if [ -z "$mirror" ]; then
@@ -103,9 +103,8 @@ make_root() {
     [ -z "$security" ] || echo "deb $security $suite-security main"
   } >"$partial/etc/apt/sources.list"
   # What this machine tells apt about fetching (a proxy, the dates of a pinned archive) holds there too.
-  for f in /etc/apt/apt.conf.d/*; do
-    [ -f "$f" ] && grep -q '^Acquire::' "$f" && cp "$f" "$partial/etc/apt/apt.conf.d/"
-  done
+  apt-config dump | grep -E '^Acquire::(https?|ftp)::Proxy|^Acquire::Check-(Valid-Until|Date) ' \
+    >"$partial/etc/apt/apt.conf.d/00host-acquire" || true
   # Packages installed inside start no services: the tests start what they need themselves.
   printf '#!/bin/sh\nexit 101\n' >"$partial/usr/sbin/policy-rc.d"
   chmod 755 "$partial/usr/sbin/policy-rc.d"
