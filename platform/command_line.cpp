@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/command_line.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 
 namespace platform {
@@ -28,12 +30,7 @@ bool takes_value(std::string_view argument)
         "-stylesheet",
         "-session",
     };
-    for (const std::string_view option : WITH_VALUE) {
-        if (argument == option) {
-            return true;
-        }
-    }
-    return false;
+    return std::ranges::find(WITH_VALUE, argument) != std::end(WITH_VALUE);
 }
 
 }  // namespace

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <stddef.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
