@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -19,12 +20,23 @@ inline constexpr double MAX_SCALE_FACTOR = 32;
 /// it) from MIN_SCALE_FACTOR to MAX_SCALE_FACTOR; else nothing, "nan" and "inf" too, which Qt takes.
 std::optional<double> sane_scale_factor(std::string_view text);
 
-/// Whether every factor of a QT_SCREEN_SCALE_FACTORS list ("1.5;2", or by screen "DP-1=1.5;HDMI-1=2")
-/// is sane.
-bool sane_screen_scale_factors(std::string_view list);
+/// The factors of a QT_SCREEN_SCALE_FACTORS list ("1.5;2", or by screen "DP-1=1.5;HDMI-1=2"), when
+/// every one is sane; else nothing.
+std::optional<std::vector<double>> sane_screen_scale_factors(std::string_view list);
 
-/// Before the toolkit starts: a QT_SCALE_FACTOR or QT_SCREEN_SCALE_FACTORS that is not sane is removed
-/// from the environment, with a line on stderr, so that Qt takes the scale it would without it.
+/// Which of the user's QT_SCALE_FACTOR and QT_SCREEN_SCALE_FACTORS the program drops.
+struct ScaleFactorRefusal {
+    bool global = false;
+    bool screens = false;
+};
+
+/// For the two settings (null or empty where unset, as Qt reads them): each that is not sane, and
+/// QT_SCALE_FACTOR where it times a screen's factor is not sane, since Qt multiplies them (32 and 32
+/// make a process of 3 GB).
+ScaleFactorRefusal refused_scale_factors(const char* global, const char* screens);
+
+/// Before the toolkit starts: the settings that refused_scale_factors names are removed from the
+/// environment, each with a line on stderr, so that Qt takes the scale it would without them.
 void refuse_insane_scale_factors();
 
 }  // namespace platform
