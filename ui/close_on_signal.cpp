@@ -35,16 +35,17 @@ extern "C" void on_closing_signal(int /*signal*/)
 
 }  // namespace
 
-CloseOnSignal::CloseOnSignal(QWidget& window) : QObject(&window), m_window(window)
+void catch_closing_signals()
 {
+    if (g_socket[0] >= 0) {
+        return;
+    }
     int fds[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, fds) != 0) {
         std::perror("attrazione: socketpair for the closing signals");
         return;
     }
     g_socket = {fds[0], fds[1]};
-    m_notifier = new QSocketNotifier(g_socket[0], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &CloseOnSignal::on_signal_readable);
 
     struct sigaction action {};
     action.sa_handler = on_closing_signal;
@@ -56,6 +57,17 @@ CloseOnSignal::CloseOnSignal(QWidget& window) : QObject(&window), m_window(windo
                        inherited.sa_handler != SIG_IGN &&
                        sigaction(CLOSING_SIGNALS[i], &action, nullptr) == 0;
     }
+}
+
+CloseOnSignal::CloseOnSignal(QWidget& window) : QObject(&window), m_window(window)
+{
+    catch_closing_signals();
+    if (g_socket[0] < 0) {
+        return;
+    }
+    // A byte already waiting (a signal while the window was built) makes it readable at once.
+    m_notifier = new QSocketNotifier(g_socket[0], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &CloseOnSignal::on_signal_readable);
 }
 
 CloseOnSignal::~CloseOnSignal()

@@ -51,9 +51,13 @@ void hold_message(QtMsgType type, const QMessageLogContext& context, const QStri
 DisplayFailureGuard::DisplayFailureGuard(int argc, char** argv)
 {
     const std::string argument = platform::platform_argument(argc, argv);
+    // Qt's X11 plugin takes -display before DISPLAY.
+    const std::string display = platform::qt_argument(argc, argv, "display");
     g_line = "attrazione: no display to open the window on (" +
              (argument.empty() ? std::string() : "-platform \"" + argument + "\", ") +
-             named("QT_QPA_PLATFORM") + ", " + named("DISPLAY") + ", " + named("WAYLAND_DISPLAY") + ")\n";
+             named("QT_QPA_PLATFORM") + ", " +
+             (display.empty() ? named("DISPLAY") : "-display \"" + display + "\"") + ", " +
+             named("WAYLAND_DISPLAY") + ")\n";
     g_held.clear();
     m_guarding = true;
     g_previous = qInstallMessageHandler(hold_message);

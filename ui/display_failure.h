@@ -7,7 +7,7 @@
 /// and exits with status 1 instead. One at a time.
 class DisplayFailureGuard {
   public:
-    /// `argc` and `argv` as main() has them: the line names a -platform argument.
+    /// `argc` and `argv` as main() has them: the line names a -platform and a -display argument.
     DisplayFailureGuard(int argc, char** argv);
     /// Calls started() if it was not.
     ~DisplayFailureGuard();

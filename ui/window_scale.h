@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/scale_factor.h"
+
 #include <QMarginsF>
 #include <QSize>
 #include <QSizeF>
@@ -15,7 +17,7 @@ class QWidget;
 /// and never below MIN_WINDOW_SCALE.
 double fitting_scale(QSizeF available, QMarginsF frame, QSize client, double desktopScale);
 
-inline constexpr double MIN_WINDOW_SCALE = 0.25;
+inline constexpr double MIN_WINDOW_SCALE = platform::MIN_SCALE_FACTOR;
 
 /// What a title bar and borders take at least, in the desktop's logical pixels: the platforms cannot
 /// say before the window is shown (X11 and Wayland only know it once a manager has framed the window,
