@@ -78,7 +78,13 @@ class X11KeyState final : public WholeKeyboard {
         mask.deviceid = XIAllMasterDevices;
         mask.mask_len = sizeof bits;
         mask.mask = bits;
-        return XISelectEvents(m_display, DefaultRootWindow(m_display), &mask, 1) == Success;
+        if (XISelectEvents(m_display, DefaultRootWindow(m_display), &mask, 1) != Success) {
+            return false;
+        }
+        // Sent now: Xlib keeps a request until the next round trip, and nothing reads the keymap before
+        // the first arrow, which the server would then never report.
+        XFlush(m_display);
+        return true;
     }
 
     /// Counts the presses queued so far; whether one was of an arrow. Never waits, never reads the
