@@ -97,9 +97,12 @@ constexpr int16_t HELD = static_cast<int16_t>(0x8000u);
 constexpr int16_t HELD_AND_PRESSED = static_cast<int16_t>(0x8001u);
 
 struct Tick {
-    int presses;     ///< of the left arrow, reported since the previous tick
+    int presses;     ///< of the left arrow, reported since the previous tick, after its read
     bool held;       ///< at this tick's read of the keymap
     int16_t answer;  ///< for the left arrow
+    /// Presses reported before this tick's read: on X11 the raw press that wakes the pan tick comes in
+    /// before the tick reads the keymap, and a short tap is let go by then.
+    int early = 0;
 };
 
 struct TickCase {
@@ -121,6 +124,9 @@ TEST_P(PolledKeyboardTicks, AnswersEachTick)
     int number = 0;
     for (const Tick& tick : GetParam().ticks) {
         ++number;
+        for (int i = 0; i < tick.early; ++i) {
+            keys.key_pressed(LEFT_CODE);
+        }
         ASSERT_TRUE(keys.needs_keymap(VK_LEFT)) << "tick " << number;
         keys.keymap_read(tick.held ? keymap_holding({LEFT_CODE}) : keymap_holding({}));
         for (int i = 0; i < tick.presses; ++i) {
@@ -143,6 +149,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {{1, true, HELD_AND_PRESSED}, {0, true, HELD}, {0, true, HELD}, {0, false, 0}}},
         // Held since before the program started: no press was ever seen, the keymap says enough.
         TickCase{"KeyHeldBeforeStartCounts", {{0, true, HELD}, {0, false, 0}}},
+        // The press that woke the tick, reported before its read, of a tap over by then: counts once.
+        TickCase{"TapReportedBeforeTheReadCountsOnce", {{0, false, 1, 1}, {0, false, 0}}},
+        // ...and of a key still held at the read: the press with the first tick, then held.
+        TickCase{"PressReportedBeforeTheReadOfAHeldKeyCountsOnce",
+                 {{0, true, HELD_AND_PRESSED, 1}, {0, true, HELD}, {0, false, 0}}},
         // Taps one tick apart each count.
         TickCase{"TapsOnSuccessiveTicksEachCount",
                  {{1, false, 1}, {1, false, 1}, {0, false, 0}, {1, false, 1}}}),
