@@ -112,13 +112,15 @@ std::vector<Action> script_for(uint32_t seed)
     std::vector<Action> script;
     const int arrows[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
     bool held[4] = {};
+    // Busy scripts and quiet ones: what waits on a sleeping timer shows where little else happens.
+    const uint32_t quiet = 30 + draw.below(65);
     for (int slot = 1; slot <= SLOTS; ++slot) {
         const int at = slot * BEAT_MS;
-        const uint32_t roll = draw.below(100);
         const uint32_t arrow = draw.below(4);
-        if (roll < 35) {
+        if (draw.below(100) < quiet && slot > 1) {
             continue;  // time passes
         }
+        const uint32_t roll = 35 + draw.below(65);
         Action action;
         action.at = at;
         if (roll < 60) {
@@ -279,10 +281,10 @@ std::vector<Sample> run(const std::vector<Action>& script, bool alwaysAwake)
                 picture = qHashBits(screen.constBits(), static_cast<size_t>(screen.sizeInBytes()));
                 hashedPaints = watch.paints;
             }
-            // The tick recorded by a due frame before the first start, which the start sets anew unread, is
-            // all the always-awake frames change there.
+            // The tick recorded by a due frame before the first start or with no asteroid, which the next
+            // start sets anew unread, is all the always-awake frames change there.
             WorldState world = window.world();
-            if (!world.simulating) {
+            if (!world.simulating || world.asteroidCount == 0) {
                 world.lastTick = 0;
             }
             Sample sample{ms,
@@ -332,6 +334,6 @@ TEST_P(AsleepDifference, ShowsAndSaysWhatTheAlwaysAwakeWindowDoes)
 
 // The seeds CI runs; a failure prints its script, which the seed replays:
 //   ui_asleep_tests --gtest_filter='Seeds/AsleepDifference.*/SEED'
-INSTANTIATE_TEST_SUITE_P(Seeds, AsleepDifference, ::testing::Range(1u, 25u));
+INSTANTIATE_TEST_SUITE_P(Seeds, AsleepDifference, ::testing::Range(1u, 33u));
 
 }  // namespace
