@@ -251,9 +251,9 @@ class RecordedServer final : public KeyServer {
 // One thing that happens, in order: the user's hand, the connection's news, or a tick of the panning
 // timer, which asks for the four arrows (in its order) and must find the left arrow's answer.
 struct Event {
-    enum What { PRESS, REPEAT, RELEASE, NEWS, TICK } what;
-    int code = LEFT_CODE;  ///< PRESS, REPEAT, RELEASE
-    int16_t expected = 0;  ///< NEWS: 1 when an arrow went down; TICK: the left arrow's answer
+    enum What { Press, Repeat, Release, News, Tick } what;
+    int code = LEFT_CODE;  ///< Press, Repeat, Release
+    int16_t expected = 0;  ///< News: 1 when an arrow went down; Tick: the left arrow's answer
 };
 
 struct ServerCase {
@@ -277,19 +277,19 @@ TEST_P(ServerKeyboardScripts, EveryPressCountsOnceAtTheNextTick)
     for (const Event& event : GetParam().events) {
         ++number;
         switch (event.what) {
-            case Event::PRESS:
+            case Event::Press:
                 server.press(event.code);
                 break;
-            case Event::REPEAT:
+            case Event::Repeat:
                 server.press(event.code, true);
                 break;
-            case Event::RELEASE:
+            case Event::Release:
                 server.release(event.code);
                 break;
-            case Event::NEWS:
+            case Event::News:
                 EXPECT_EQ(keyboard.take_arrow_presses(), event.expected != 0) << "event " << number;
                 break;
-            case Event::TICK: {
+            case Event::Tick: {
                 ++ticks;
                 std::map<int, int16_t> answers;
                 for (const int vk : {VK_RIGHT, VK_LEFT, VK_DOWN, VK_UP}) {
@@ -304,23 +304,23 @@ TEST_P(ServerKeyboardScripts, EveryPressCountsOnceAtTheNextTick)
     }
 }
 
-constexpr Event NEWS_OF_AN_ARROW{Event::NEWS, 0, 1};
-constexpr Event NO_NEWS_OF_AN_ARROW{Event::NEWS, 0, 0};
+constexpr Event NEWS_OF_AN_ARROW{Event::News, 0, 1};
+constexpr Event NO_NEWS_OF_AN_ARROW{Event::News, 0, 0};
 Event press(int code = LEFT_CODE)
 {
-    return {Event::PRESS, code};
+    return {Event::Press, code};
 }
 Event repeat(int code = LEFT_CODE)
 {
-    return {Event::REPEAT, code};
+    return {Event::Repeat, code};
 }
 Event release(int code = LEFT_CODE)
 {
-    return {Event::RELEASE, code};
+    return {Event::Release, code};
 }
 Event tick(int16_t left)
 {
-    return {Event::TICK, 0, left};
+    return {Event::Tick, 0, left};
 }
 
 INSTANTIATE_TEST_SUITE_P(
