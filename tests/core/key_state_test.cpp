@@ -235,10 +235,18 @@ class RecordedServer final : public KeyServer {
     }
     int key_code(int virtualKey) override
     {
-        static const std::map<int, int> CODES = {
-            {VK_LEFT, LEFT_CODE}, {VK_UP, UP_CODE}, {VK_RIGHT, RIGHT_CODE}, {VK_DOWN, DOWN_CODE}};
-        const auto found = CODES.find(virtualKey);
-        return found == CODES.end() ? 0 : found->second;
+        switch (virtualKey) {
+            case VK_LEFT:
+                return LEFT_CODE;
+            case VK_UP:
+                return UP_CODE;
+            case VK_RIGHT:
+                return RIGHT_CODE;
+            case VK_DOWN:
+                return DOWN_CODE;
+            default:
+                return 0;
+        }
     }
 
   private:
