@@ -90,4 +90,41 @@ int16_t PolledKeyboard::answer(int virtualKey, int keyCode)
     return result;
 }
 
+bool ServerKeyboard::take_arrow_presses()
+{
+    m_server.read_socket();
+    return take_queued_presses();
+}
+
+int16_t ServerKeyboard::query(int virtualKey)
+{
+    const int code = m_server.key_code(virtualKey);
+    if (code == 0) {
+        return 0;
+    }
+    if (m_keys.needs_keymap(virtualKey)) {
+        m_keys.keymap_read(m_server.read_keymap());
+        // After the read, whose round trip brought in every event sent before it: a press the keymap
+        // shows held is counted with it, not again at the next tick. Once a tick, from what the round
+        // trip queued: asking the connection again for each key would only find it empty.
+        take_queued_presses();
+    }
+    return m_keys.answer(virtualKey, code);
+}
+
+bool ServerKeyboard::take_queued_presses()
+{
+    bool arrow = false;
+    while (const std::optional<ServerKeyPress> press = m_server.next_queued_press()) {
+        if (press->autoRepeat) {
+            continue;
+        }
+        m_keys.key_pressed(press->keyCode);
+        for (const int virtualKey : {VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN}) {
+            arrow = arrow || (press->keyCode != 0 && m_server.key_code(virtualKey) == press->keyCode);
+        }
+    }
+    return arrow;
+}
+
 }  // namespace platform

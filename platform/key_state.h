@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -60,6 +61,45 @@ class PolledKeyboard {
     std::array<bool, 256> m_pressedSinceAnswer{};
     std::array<bool, 256> m_askedSinceRead{};  ///< per virtual key
     bool m_read = false;
+};
+
+/// A raw key press as the X server reports it (XInput 2).
+struct ServerKeyPress {
+    int keyCode = 0;  ///< the server's, 0..255
+    bool autoRepeat = false;
+};
+
+/// An X server as the keyboard below sees it: its connection's queue of events and its keymap. Behind it
+/// Xlib; in tests, a recording.
+class KeyServer {
+  public:
+    virtual ~KeyServer() = default;
+    /// Moves what the connection's socket holds into the queue, without waiting.
+    virtual void read_socket() = 0;
+    /// The next raw press already in the queue, nothing once the queue is empty; other events on the
+    /// way are dealt with (a new keyboard layout) or dropped. Never reads the socket.
+    virtual std::optional<ServerKeyPress> next_queued_press() = 0;
+    /// The keymap, by a round trip: every event the server sent before answering is queued by then.
+    virtual std::array<uint8_t, 32> read_keymap() = 0;
+    /// The server's key code for a virtual key, 0 when its keyboard has none.
+    virtual int key_code(int virtualKey) = 0;
+};
+
+/// The order of reads on an X server's keyboard: woken by its presses, one keymap read per tick, and
+/// every press counted once whether it came before the tick's read (the one that woke the tick) or
+/// with it.
+class ServerKeyboard {
+  public:
+    explicit ServerKeyboard(KeyServer& server) : m_server(server) {}
+    /// For the connection's news: takes in the presses that came, whether one was of an arrow.
+    bool take_arrow_presses();
+    int16_t query(int virtualKey);
+
+  private:
+    bool take_queued_presses();
+
+    KeyServer& m_server;
+    PolledKeyboard m_keys;
 };
 
 /// The whole keyboard of the X server named by DISPLAY, whichever window has the focus.

@@ -5,7 +5,6 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -15,8 +14,9 @@ namespace {
 
 /// Reads the server's whole keymap, so keys count whichever window has the focus, on a connection of
 /// its own. Where the server has XInput 2 it also hears every key press on the whole keyboard (raw
-/// events on the root window), so a tap that is over before the next read still counts once.
-class X11KeyState final : public WholeKeyboard {
+/// events on the root window), so a tap that is over before the next read still counts once. What is
+/// read when is ServerKeyboard's; this is Xlib's side of it.
+class X11KeyState final : public WholeKeyboard, private KeyServer {
   public:
     explicit X11KeyState(Display* display) : m_display(display) { m_seesEveryPress = listen_to_presses(); }
     ~X11KeyState() override { XCloseDisplay(m_display); }
@@ -25,40 +25,55 @@ class X11KeyState final : public WholeKeyboard {
 
     bool sees_every_press() const override { return m_seesEveryPress; }
     int news_descriptor() const override { return ConnectionNumber(m_display); }
-
-    bool take_arrow_presses() override
-    {
-        // Reads what the socket holds without blocking; events a query's round trip queued are already
-        // there too.
-        XEventsQueued(m_display, QueuedAfterReading);
-        return take_events();
-    }
-
-    int16_t query(int virtualKey) override
-    {
-        const KeySym sym = keysym_for(virtualKey);
-        if (sym == NoSymbol) {
-            return 0;
-        }
-        if (m_keys.needs_keymap(virtualKey)) {
-            char keymap[32] = {};
-            XQueryKeymap(m_display, keymap);
-            std::array<uint8_t, 32> bits{};
-            std::memcpy(bits.data(), keymap, bits.size());
-            m_keys.keymap_read(bits);
-            // After the read, whose round trip brought in every event sent before it: a press the keymap
-            // shows held is counted with it, not again at the next tick. Once a tick, from what the round
-            // trip queued: asking the connection again for each key would only find it empty.
-            take_events();
-        }
-        const KeyCode code = XKeysymToKeycode(m_display, sym);
-        if (code == 0) {
-            return 0;
-        }
-        return m_keys.answer(virtualKey, code);
-    }
+    bool take_arrow_presses() override { return m_keyboard.take_arrow_presses(); }
+    int16_t query(int virtualKey) override { return m_keyboard.query(virtualKey); }
 
   private:
+    void read_socket() override { XEventsQueued(m_display, QueuedAfterReading); }
+
+    std::optional<ServerKeyPress> next_queued_press() override
+    {
+        while (XEventsQueued(m_display, QueuedAlready) > 0) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.type == MappingNotify) {
+                // The keysym -> key code table is cached: a new keyboard layout must reach it.
+                XRefreshKeyboardMapping(&event.xmapping);
+                continue;
+            }
+            XGenericEventCookie* cookie = &event.xcookie;
+            if (cookie->type != GenericEvent || cookie->extension != m_xiOpcode ||
+                XGetEventData(m_display, cookie) == 0) {
+                continue;
+            }
+            std::optional<ServerKeyPress> press;
+            if (cookie->evtype == XI_RawKeyPress) {
+                const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
+                press = ServerKeyPress{raw->detail, (raw->flags & XIKeyRepeat) != 0};
+            }
+            XFreeEventData(m_display, cookie);
+            if (press) {
+                return press;
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::array<uint8_t, 32> read_keymap() override
+    {
+        char keymap[32] = {};
+        XQueryKeymap(m_display, keymap);
+        std::array<uint8_t, 32> bits{};
+        std::memcpy(bits.data(), keymap, bits.size());
+        return bits;
+    }
+
+    int key_code(int virtualKey) override
+    {
+        const KeySym sym = keysym_for(virtualKey);
+        return sym == NoSymbol ? 0 : XKeysymToKeycode(m_display, sym);
+    }
+
     bool listen_to_presses()
     {
         int event = 0;
@@ -78,45 +93,13 @@ class X11KeyState final : public WholeKeyboard {
         mask.deviceid = XIAllMasterDevices;
         mask.mask_len = sizeof bits;
         mask.mask = bits;
-        return XISelectEvents(m_display, DefaultRootWindow(m_display), &mask, 1) == Success;
-    }
-
-    /// Counts the presses queued so far; whether one was of an arrow. Never waits, never reads the
-    /// connection.
-    bool take_events()
-    {
-        bool arrow = false;
-        while (XEventsQueued(m_display, QueuedAlready) > 0) {
-            XEvent event;
-            XNextEvent(m_display, &event);
-            if (event.type == MappingNotify) {
-                // The keysym -> key code table is cached: a new keyboard layout must reach it.
-                XRefreshKeyboardMapping(&event.xmapping);
-                continue;
-            }
-            XGenericEventCookie* cookie = &event.xcookie;
-            if (cookie->type != GenericEvent || cookie->extension != m_xiOpcode ||
-                XGetEventData(m_display, cookie) == 0) {
-                continue;
-            }
-            if (cookie->evtype == XI_RawKeyPress) {
-                const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
-                if ((raw->flags & XIKeyRepeat) == 0) {
-                    m_keys.key_pressed(raw->detail);
-                    arrow = arrow || is_arrow(raw->detail);
-                }
-            }
-            XFreeEventData(m_display, cookie);
+        if (XISelectEvents(m_display, DefaultRootWindow(m_display), &mask, 1) != Success) {
+            return false;
         }
-        return arrow;
-    }
-
-    bool is_arrow(int keyCode) const
-    {
-        constexpr std::array<int, 4> ARROWS = {VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN};
-        return std::any_of(ARROWS.begin(), ARROWS.end(), [&](int virtualKey) {
-            return XKeysymToKeycode(m_display, keysym_for(virtualKey)) == keyCode;
-        });
+        // Sent now: Xlib keeps a request until the next round trip, and nothing reads the keymap before
+        // the first arrow, which the server would then never report.
+        XFlush(m_display);
+        return true;
     }
 
     static KeySym keysym_for(int virtualKey)
@@ -136,7 +119,7 @@ class X11KeyState final : public WholeKeyboard {
     }
 
     Display* m_display;
-    PolledKeyboard m_keys;
+    ServerKeyboard m_keyboard{*this};
     int m_xiOpcode = 0;
     bool m_seesEveryPress = false;
 };

@@ -258,10 +258,12 @@ bool Canvas::describe(int32_t now, int zoomStep)
     for (int a = 1; a <= ASTEROID_SHAPES; ++a) {
         seen.asteroids += m_shapes.asteroid[a].visible ? 1 : 0;
     }
+    m_descriptionWaits = false;
     if (m_describedAt.has_value() && seen == m_described) {
         return true;
     }
     if (m_describedAt.has_value() && !platform::is_due(now, *m_describedAt, DESCRIBE_MS)) {
+        m_descriptionWaits = true;
         return false;
     }
     m_described = seen;

@@ -38,6 +38,8 @@ class Canvas final : public QWidget {
     /// while a change waits for its second).
     /// `now`: the millisecond tick count; `zoomStep`: "Zoom +" clicks less "Zoom -" clicks.
     bool describe(int32_t now, int zoomStep);
+    /// Whether the last describe() left a change waiting for its second.
+    bool description_waits() const { return m_descriptionWaits; }
     static constexpr int32_t DESCRIBE_MS = 1000;
 
   protected:
@@ -81,6 +83,7 @@ class Canvas final : public QWidget {
     };
     Described m_described{};
     std::optional<int32_t> m_describedAt;
+    bool m_descriptionWaits = false;
 };
 
 /// The canvas's accessible description, in Italian: "Stelle: 12, asteroidi ancora visibili: 287,

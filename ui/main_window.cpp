@@ -87,6 +87,7 @@ MainWindow::MainWindow(platform::Clock& clock, platform::KeyState& keys, QWidget
     lay_out_controls();
     set_tab_order();
 
+    m_lastTickAt = m_clock.tick_count();
     m_tastiera = new QTimer(this);
     m_tastiera->setObjectName(QStringLiteral("tastiera"));
     m_tastiera->setInterval(PAN_INTERVAL_MS);
@@ -103,6 +104,7 @@ MainWindow::MainWindow(platform::Clock& clock, platform::KeyState& keys, QWidget
     }
 
     m_frameDue = new QTimer(this);
+    m_frameDue->setObjectName(QStringLiteral("frameDue"));
     m_frameDue->setSingleShot(true);
     m_frameDue->setTimerType(Qt::PreciseTimer);
     connect(m_frameDue, &QTimer::timeout, this, &MainWindow::on_frame_due);
@@ -234,6 +236,15 @@ QPoint MainWindow::placement(const QRect& available, QSize size)
             available.y() + std::max(0, (available.height() - size.height()) / 2)};
 }
 
+void MainWindow::keep_timers_running()
+{
+    m_alwaysAwake = true;
+    m_pollKeys = true;
+    if (!m_tastiera->isActive()) {
+        m_tastiera->start(PAN_INTERVAL_MS);
+    }
+}
+
 void MainWindow::moveEvent(QMoveEvent* event)
 {
     // Only X11 lets a window place itself; the first move that shows a frame is the manager's framing.
@@ -304,7 +315,13 @@ void MainWindow::arm_frame_timer()
     // sets it anew: nothing to wake for then. Nor with no asteroid, where both passes do nothing. (Once
     // every asteroid is captured the frames go on: the hidden ones still move and pass on the bearing
     // of their last pair, which the next scenario's first pair reads where its offset is exactly 0.)
-    if (!m_world.running || !m_world.simulating || m_world.asteroidCount == 0) {
+    // A description that waits for its second is written by a frame as soon as one is due, as by the
+    // tick: the frames keep to their beat until then.
+    if (!m_world.running) {
+        return;
+    }
+    if (!m_alwaysAwake &&
+        (!m_world.simulating || (m_world.asteroidCount == 0 && !m_canvas->description_waits()))) {
         return;
     }
     // Late (a long frame): a zero timer, which lets the pending events run first and then goes
@@ -452,6 +469,11 @@ void MainWindow::update_zoom_buttons()
 
 void MainWindow::on_tastiera_timeout()
 {
+    m_tickQueued = false;
+    m_lastTickAt = m_clock.tick_count();
+    if (m_tastiera->interval() != PAN_INTERVAL_MS) {
+        m_tastiera->start(PAN_INTERVAL_MS);  // the first tick of keep_ticking(), on the beat: back to 50 ms
+    }
     const bool described = m_canvas->describe(m_clock.tick_count(), m_zoomStep);
     PanKeys keys;
     keys.right = m_keys.query(platform::VK_RIGHT) != 0;
@@ -477,19 +499,25 @@ void MainWindow::on_tastiera_timeout()
 
 void MainWindow::on_arrow_pressed()
 {
-    if (m_tastiera->isActive()) {
+    // Already panning on the beat of an earlier press, or asking all along: the next tick sees it.
+    if (m_tickQueued || (m_tastiera->isActive() && (m_pollKeys || m_panned))) {
         return;
     }
-    // The first tick at once, as the press is taken in; then every 50 ms while an arrow is held.
-    m_tastiera->start();
+    // The first tick at once, as the press is taken in, even where the tick runs for a line or the
+    // description; then every 50 ms from it while an arrow is held.
+    m_tastiera->start(PAN_INTERVAL_MS);
+    m_tickQueued = true;
     QMetaObject::invokeMethod(m_tastiera, "timeout", Qt::QueuedConnection);
 }
 
 void MainWindow::keep_ticking()
 {
-    if (!m_tastiera->isActive()) {
-        m_tastiera->start();
+    if (m_tastiera->isActive()) {
+        return;
     }
+    // On the beat of the last tick, or of the window's creation: where the always-running timer ticks.
+    const int32_t since = platform::ticks_between(m_lastTickAt, m_clock.tick_count());
+    m_tastiera->start(PAN_INTERVAL_MS - std::max(since, 0) % PAN_INTERVAL_MS);
 }
 
 void MainWindow::describe_picture(std::optional<int32_t> now)
@@ -497,6 +525,9 @@ void MainWindow::describe_picture(std::optional<int32_t> now)
     // A change held back by the description's second is told by a later tick.
     if (!m_canvas->describe(now.value_or(m_clock.tick_count()), m_zoomStep)) {
         keep_ticking();
+        if (!m_frameDue->isActive()) {
+            arm_frame_timer();
+        }
     }
 }
 

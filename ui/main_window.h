@@ -66,6 +66,10 @@ class MainWindow final : public QWidget {
     /// window is wider or taller than the area, so its title bar and its panel stay within reach.
     static QPoint placement(const QRect& available, QSize size);
 
+    /// For tests: the frames and the pan tick run every period from now on, as the plain loop and the
+    /// form's always-running timer did, never sleeping. Call before on_load().
+    void keep_timers_running();
+
   signals:
     /// A frame began and its tick was recorded (its passes ran if a scenario is going).
     void frame_began();
@@ -92,6 +96,7 @@ class MainWindow final : public QWidget {
     /// An arrow went down: the pan tick runs, at once and then until nothing is left for it.
     void on_arrow_pressed();
     /// Runs the pan tick, if it is not running, for what waits on it: a line held back, a description.
+    /// Its first tick falls on the beat of the last, as the always-running timer's would.
     void keep_ticking();
     /// The picture's accessible description brought up to date, or a tick to do it once it may.
     /// `now`: the tick count, if it was just read.
@@ -147,7 +152,10 @@ class MainWindow final : public QWidget {
     QTimer* m_frameDue;                 ///< fires when the next frame is due
     CloseAfterLastFrame* m_closeAfterLastFrame = nullptr;  ///< on Wayland; owned by the window
     bool m_centredWithFrame = false;
-    bool m_panned = false;  ///< an arrow panned on the last tick of the panning timer
+    bool m_panned = false;      ///< an arrow panned on the last tick of the panning timer
+    bool m_tickQueued = false;  ///< a tick is on its way at once, for an arrow just pressed
+    int32_t m_lastTickAt = 0;   ///< the tick count at the pan tick's last tick, or at the window's creation
     /// The key state cannot tell of presses (Windows, X11 without XInput 2): the pan tick asks all along.
     bool m_pollKeys = true;
+    bool m_alwaysAwake = false;  ///< keep_timers_running()
 };

@@ -16,8 +16,10 @@ seconds=${SECONDS_PER_RUN:-10}
 require_tools Xvfb xdotool import convert
 if [ -z "${PROGRAM:-}" ]; then
   [ -f "$build/CMakeCache.txt" ] || cmake --preset release -DATTRAZIONE_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$build" -j4 --target attrazione >/dev/null
+  cmake --build "$build" -j4 --target attrazione controls_sh >/dev/null
 fi
+# The window's caption and the controls' places, which the waits and the clicks below need.
+export ATTRAZIONE_CONTROLS=${ATTRAZIONE_CONTROLS:-$build/controls.sh}
 program=${PROGRAM:-$build/app/attrazione}
 
 make_work_dir

@@ -62,7 +62,7 @@ TEST(ManualClock, AdvanceWrapsLikeTheSystemCount)
     EXPECT_EQ(clock.tick_count(), 42);
 }
 
-TEST(FramePacing, FortyFramesASecondRightThroughTheWrap)
+TEST(DueCheck, FortyFramesASecondRightThroughTheWrap)
 {
     // The frame loop's test, polled every millisecond for one second that spans the wrap.
     ManualClock clock(MAX - 500);

@@ -157,7 +157,7 @@ Scene zoom_scene()
     return scene;
 }
 
-TEST(Zoom, OutThenInRestoresScaleAndSizesButMovesAsteroidsTwice)
+TEST(ZoomView, OutThenInRestoresScaleAndSizesButMovesAsteroidsTwice)
 {
     for (const auto& [first, second] : {std::pair{Zoom::Out, Zoom::In}, std::pair{Zoom::In, Zoom::Out}}) {
         Scene zoomed = zoom_scene();
@@ -175,7 +175,7 @@ TEST(Zoom, OutThenInRestoresScaleAndSizesButMovesAsteroidsTwice)
     }
 }
 
-TEST(Zoom, OutHalvesThePictureAndKeepsBodiesInWorldUnits)
+TEST(ZoomView, OutHalvesThePictureAndKeepsBodiesInWorldUnits)
 {
     Scene scene = zoom_scene();
     const Scene before = scene;
@@ -200,7 +200,7 @@ TEST(Zoom, OutHalvesThePictureAndKeepsBodiesInWorldUnits)
     EXPECT_EQ(scene.shapes.bordo.width, 1000);
 }
 
-TEST(Zoom, CaptureDistanceIsTheSameAtEveryZoom)
+TEST(ZoomView, CaptureDistanceIsTheSameAtEveryZoom)
 {
     const std::vector<std::vector<Zoom>> sequences = {
         {Zoom::Out},

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The real program under an X server of its own: finds the window by its caption, checks its size and
-# place, starts a scenario with a click, looks for the yellow star and the silver asteroids in a
-# screenshot, pans with an arrow key and sees the border move, closes the window as a window manager
-# would and expects the program to end with code 0. Every wait polls for what it expects, with a
+# place, pans with an arrow key before any start, starts a scenario with a click, looks for the yellow
+# star and the silver asteroids in a screenshot, pans with an arrow key and sees the border move,
+# closes the window as a window manager would and expects the program to end with code 0. Every wait polls for what it expects, with a
 # deadline; the Qt platform is xcb whatever the caller's environment says.
 # Usage: window_e2e.sh PROGRAM X11_CLOSE      (needs Xvfb, xdotool, ImageMagick, xwininfo, xprop)
 set -euo pipefail
@@ -55,6 +55,16 @@ border_at_edge() { [ "$(border_left)" = 0 ]; }
 poll_until 10 border_at_edge || fail "border not at the left edge before the start"
 shoot before
 [ "$(count before '#FFFF00')" -eq 0 ] || fail "yellow before any start"
+
+# Before any start an arrow pans too: the universe's scale is still 0, so the border becomes a dot
+# where the view now puts its corner, a hundred pixels right. The start puts the view back at 0.
+xdotool key Left
+dot_at_100() {
+  shoot dot
+  [ "$(count dot '#8080FF')" -gt 0 ] &&
+    [ "$(count dot '#8080FF')" = "$(colour_pixels "$work/dot.png" '#8080FF' "4x4+$((left + 99))+$top")" ]
+}
+poll_until 10 dot_at_100 || fail "the left arrow before the start did not leave the border a dot at x 100"
 
 click_control cmdOrbit  # INIZIO
 started() {

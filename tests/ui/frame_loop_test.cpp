@@ -178,9 +178,9 @@ TEST(Asleep, NothingOfOursRunsUntilAnArrowOrAStartHasWork)
         EXPECT_TRUE(driver.window().world().simulating);
     });
     // The start's line waits for the gap after the pan's, the picture's new description for its second:
-    // the tick stays for them, and no longer.
+    // the tick stays for them, and the frames for the description, as either would write it; no longer.
     driver.then([&] {
-        EXPECT_EQ(running_timers(driver.window()), "tastiera ");
+        EXPECT_EQ(running_timers(driver.window()), "tastiera frameDue ");
         driver.clock().advance(Canvas::DESCRIBE_MS);
     });
     driver.wait_until([&] { return running_timers(driver.window()).empty(); });
@@ -189,13 +189,14 @@ TEST(Asleep, NothingOfOursRunsUntilAnArrowOrAStartHasWork)
     driver.then([&] {
         expect_asleep("started with no asteroid");
         EXPECT_EQ(driver.control<Announcer>("announcer")->line(), start_line(1, 0));
-        EXPECT_EQ(driver.frames(), 1) << "a frame with nothing to move";
+        EXPECT_EQ(driver.frames(), 2)
+            << "frames with nothing to move, after the one due with the description";
         driver.control<QLineEdit>("Text1")->setText(QStringLiteral("3"));
         driver.click("cmdOrbit");
     });
     driver.next_frame();
     driver.next_frame();
-    driver.then([&] { EXPECT_EQ(driver.frames(), 3); });
+    driver.then([&] { EXPECT_EQ(driver.frames(), 4); });
     driver.run();
 }
 

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -477,6 +478,24 @@ int stale_pixels(WindowDriver& driver)
     return stale;
 }
 
+/// Counts the paints of a widget that cover only part of it.
+class PartialPaints final : public QObject {
+  public:
+    explicit PartialPaints(QWidget& widget) : m_widget(widget) { widget.installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_widget && event->type() == QEvent::Paint &&
+            static_cast<QPaintEvent*>(event)->region() != QRegion(m_widget.rect())) {
+            ++count;
+        }
+        return false;
+    }
+    int count = 0;
+
+  private:
+    QWidget& m_widget;
+};
+
 TEST(Canvas, RepaintingOnlyWhatMovedLeavesNoTrails)
 {
     struct Change {
@@ -491,13 +510,25 @@ TEST(Canvas, RepaintingOnlyWhatMovedLeavesNoTrails)
         {"closing the panel", "Command3", [](WindowDriver& d) { return !visible(d, "Frame1"); }},
     };
     WindowDriver driver;
-    start_default(driver);
+    // Few asteroids, so that a frame repaints only the tiles under them (hundreds cost more than one
+    // full repaint, which would hide a tile left out); the paints that cover less than the canvas say
+    // it did.
+    PartialPaints partial(*driver.control("canvas"));
+    driver.wait_until([&] { return driver.frames() >= 1; });
+    driver.then([&] {
+        driver.control<QLineEdit>("Text1")->setText(QStringLiteral("20"));
+        driver.control<QLineEdit>("Text3")->setText(QStringLiteral("3"));
+        driver.click("cmdOrbit");
+    });
+    driver.next_frame();
     // Frames move the asteroids and capture some (hidden, so erased); then one change, and frames again.
-    auto frames_then_compare = [&driver](const char* after) {
+    auto frames_then_compare = [&driver, &partial](const char* after) {
+        const int before = partial.count;
         for (int frame = 0; frame < 8; ++frame) {
             driver.next_frame();
         }
-        driver.then([&driver, after] {
+        driver.then([&driver, &partial, before, after] {
+            EXPECT_GE(partial.count - before, 4) << "the frames after " << after << " repainted everything";
             EXPECT_EQ(stale_pixels(driver), 0) << "after the frames that follow " << after;
         });
     };
