@@ -169,7 +169,20 @@ Canvas::~Canvas() = default;
 void Canvas::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    m_scene.paint(painter, size(), m_shapes, m_scale, event->region());
+    m_scene.paint(painter, size(), m_shapes, m_scale, event->region(), placed_asteroids(), m_lastRatio);
+}
+
+const Placement* Canvas::placed_asteroids() const
+{
+    if (m_scale.width != m_lastScale.width || m_scale.height != m_lastScale.height || size() != m_lastSize) {
+        return nullptr;
+    }
+    for (size_t i = STAR_SHAPES; i < BODIES; ++i) {
+        if (!same_picture(body(i), m_seen[i])) {
+            return nullptr;
+        }
+    }
+    return m_placed.data() + STAR_SHAPES;
 }
 
 namespace {

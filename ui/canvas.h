@@ -49,6 +49,9 @@ class Canvas final : public QWidget {
     /// again only when those controls were shown, hidden or moved.
     const QRegion& uncovered();
     const ShapeRecord& body(size_t i) const;
+    /// The asteroids' placements of the last refresh(), or nullptr where a record, the scale or the size
+    /// has changed since (a paint before the refresh that follows a change).
+    const Placement* placed_asteroids() const;
     /// Where body `i` is drawn now, as the paint will place it.
     Placement place(size_t i, double sx, double sy, qreal ratio, QRectF bounds) const;
 

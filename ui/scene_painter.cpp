@@ -305,7 +305,7 @@ bool LayeredScene::Layer::operator==(const Layer& other) const
 }
 
 void LayeredScene::paint(QPainter& painter, QSizeF area, const ShapePools& shapes, const LogicalScale& scale,
-                         const QRegion& exposed)
+                         const QRegion& exposed, const Placement* known, qreal knownRatio)
 {
     const qreal ratio = ratio_of(painter);
     const QRectF bounds(0, 0, area.width() * ratio, area.height() * ratio);
@@ -331,12 +331,17 @@ void LayeredScene::paint(QPainter& painter, QSizeF area, const ShapePools& shape
     const double sx = bounds.width() / scale.width;
     const double sy = bounds.height() / scale.height;
     if (std::isfinite(sx) && std::isfinite(sy)) {
+        const Placement* where = known != nullptr && knownRatio == ratio ? known : nullptr;
+        if (where == nullptr) {
+            for (int a = 1; a <= ASTEROID_SHAPES; ++a) {
+                m_own[static_cast<size_t>(a - 1)] = place_body(shapes.asteroid[a], sx, sy, ratio, bounds);
+            }
+            where = m_own.data();
+        }
         for (int a = 1; a <= ASTEROID_SHAPES; ++a) {
-            Placed& body = m_placed[placed];
-            body.placement = place_body(shapes.asteroid[a], sx, sy, ratio, bounds);
-            if (body.placement.drawn) {
-                body.asteroid = a;
-                ++placed;
+            const Placement& placement = where[a - 1];
+            if (placement.drawn) {
+                m_placed[placed++] = Placed{a, &placement};
             }
         }
     }
@@ -354,8 +359,8 @@ void LayeredScene::paint(QPainter& painter, QSizeF area, const ShapePools& shape
         painter.drawImage(device.topLeft(), m_static, device);
         for (size_t i = 0; i < placed; ++i) {
             const Placed& body = m_placed[i];
-            if (overlap(body.placement.pixels, device)) {
-                draw_body(painter, shapes.asteroid[body.asteroid], body.placement, m_discs);
+            if (overlap(body.placement->pixels, device)) {
+                draw_body(painter, shapes.asteroid[body.asteroid], *body.placement, m_discs);
             }
         }
     }

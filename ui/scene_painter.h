@@ -111,9 +111,11 @@ void paint_scene(QPainter& painter, QSizeF area, const ShapePools& shapes, const
 class LayeredScene {
   public:
     /// Paints the rectangles of `exposed` (widget pixels, the paint's region) of an area of `area` widget
-    /// pixels, each asteroid where it may touch them.
+    /// pixels, each asteroid where it may touch them. `known`: where asteroid a is drawn, at a - 1, as
+    /// place_body places it on this area at `knownRatio`, when the caller has that for these very
+    /// records; used if the painter's ratio is that, else worked out here.
     void paint(QPainter& painter, QSizeF area, const ShapePools& shapes, const LogicalScale& scale,
-               const QRegion& exposed);
+               const QRegion& exposed, const Placement* known = nullptr, qreal knownRatio = 0);
 
     /// How many times the static layer has been rendered.
     int renders() const { return m_renders; }
@@ -132,9 +134,10 @@ class LayeredScene {
     /// An asteroid drawn in this paint.
     struct Placed {
         int asteroid = 0;
-        Placement placement;
+        const Placement* placement = nullptr;
     };
     std::array<Placed, ASTEROID_SHAPES> m_placed{};
+    std::array<Placement, ASTEROID_SHAPES> m_own{};  ///< where none were known
     DiscCache m_discs;
     QImage m_static;
     Layer m_drawn;

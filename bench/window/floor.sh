@@ -134,4 +134,4 @@ fi
 
 echo
 echo "######## Wakeups of the program when nothing moves"
-bench/window/wakeups.sh "$build"
+ATTRAZIONE_CONTROLS=${ATTRAZIONE_CONTROLS:-$build/controls.sh} bench/window/wakeups.sh "$build"

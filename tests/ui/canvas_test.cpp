@@ -220,6 +220,24 @@ TEST_P(PartialRepaints, ShowWhatRepaintingEverythingShows)
         place(shapes.star[s]);
     }
 
+    // The backing store against the picture painted from scratch.
+    const auto unlike_from_scratch = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        const QImage screen =
+            window.backingStore()->handle()->toImage().convertToFormat(QImage::Format_RGB32);
+        if (screen.size() != QSize(1000, 700) * ratio) {
+            ADD_FAILURE() << "backing store " << screen.width() << "x" << screen.height();
+            return -1;
+        }
+        QImage fresh(screen.size(), QImage::Format_RGB32);
+        fresh.setDevicePixelRatio(ratio);
+        {
+            QPainter painter(&fresh);
+            DiscCache cache;
+            paint_scene(painter, QSizeF(1000, 700), shapes, scale, cache);
+        }
+        return unlike(screen, fresh.convertToFormat(QImage::Format_RGB32), covered);
+    };
     std::ostringstream script;
     for (int frame = 0; frame < 40; ++frame) {
         if (chance(0.05)) {
@@ -249,21 +267,18 @@ TEST_P(PartialRepaints, ShowWhatRepaintingEverythingShows)
                 body.borderColor = any_colour();
             }
         }
+        if (chance(0.1)) {
+            // Painted before the refresh, as when the window is exposed then: from the records as they
+            // are, not from where the last refresh placed them.
+            canvas.repaint();
+            script << " paint";
+            ASSERT_EQ(unlike_from_scratch(), 0)
+                << "seed " << GetParam() << ", " << asteroids << " asteroids:" << script.str();
+        }
         canvas.refresh();
         QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-        const QImage screen =
-            window.backingStore()->handle()->toImage().convertToFormat(QImage::Format_RGB32);
-        ASSERT_EQ(screen.size(), QSize(1000, 700) * ratio);
-        QImage fresh(screen.size(), QImage::Format_RGB32);
-        fresh.setDevicePixelRatio(ratio);
-        {
-            QPainter painter(&fresh);
-            DiscCache cache;
-            paint_scene(painter, QSizeF(1000, 700), shapes, scale, cache);
-        }
         script << " frame " << frame;
-        ASSERT_EQ(unlike(screen, fresh.convertToFormat(QImage::Format_RGB32), covered), 0)
+        ASSERT_EQ(unlike_from_scratch(), 0)
             << "seed " << GetParam() << ", " << asteroids << " asteroids:" << script.str();
     }
 }
