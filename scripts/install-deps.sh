@@ -16,6 +16,7 @@ if [ "${1:-run}" = test ]; then
          clang-tidy llvm desktop-file-utils appstream dpkg-dev file librsvg2-bin)
   want+=(lintian man-db git)                # the package's checks and its second build
   want+=(shellcheck pyflakes3)              # the scripts' lint (scripts/lint.sh)
+  want+=(valgrind)                          # instruction counts of the window and its floor (floor.sh)
   want+=(openbox xfwm4 dbus-daemon)         # window managers, and the session bus xfwm4 needs
   want+=(weston qt6-wayland sway grim)      # Wayland compositors and sway's screenshots
   # GNOME's and KDE Plasma's compositors, with their Xwayland and KDE's Breeze title bars; their D-Bus

@@ -7,11 +7,13 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 /// Dirty areas gathered on a grid of small tiles, which turns hundreds of overlapping boxes into a
-/// region of few, sorted rectangles cheaply, and keeps count of what painting them would cost. Its
-/// buffers are kept from one refresh to the next.
+/// region of few, sorted rectangles cheaply, and keeps count of what painting them would cost, or
+/// painting the one rectangle around them all, whichever is less. Its buffers are kept from one refresh
+/// to the next.
 class Canvas::Tiles {
   public:
     static constexpr int TILE = 8;  ///< pixels
@@ -33,6 +35,8 @@ class Canvas::Tiles {
         }
         m_firstRow = m_rows;
         m_lastRow = -1;
+        m_firstColumn = m_columns;
+        m_lastColumn = -1;
         m_marked = 0;
         m_runs = 0;
     }
@@ -45,6 +49,8 @@ class Canvas::Tiles {
         }
         m_firstRow = std::min(m_firstRow, r.top() / TILE);
         m_lastRow = std::max(m_lastRow, r.bottom() / TILE);
+        m_firstColumn = std::min(m_firstColumn, r.left() / TILE);
+        m_lastColumn = std::max(m_lastColumn, r.right() / TILE);
         for (int row = r.top() / TILE; row <= r.bottom() / TILE; ++row) {
             for (int column = r.left() / TILE; column <= r.right() / TILE; ++column) {
                 unsigned char& tile = m_tiles[index(row, column)];
@@ -64,8 +70,10 @@ class Canvas::Tiles {
 
     bool any() const { return m_lastRow >= 0; }
 
-    /// What repainting the marked tiles would cost, in pixels: theirs and RECT_COST per rectangle.
-    int64_t cost() const { return m_marked * TILE * TILE + m_runs * RECT_COST; }
+    /// What repainting the marked tiles would cost, in pixels: theirs and RECT_COST per rectangle; or
+    /// the rectangle around them, where that costs less (hundreds of discs crowded in a corner, each
+    /// moving to the next pixel or not). Never falls as tiles are marked.
+    int64_t cost() const { return std::min(runs_cost(), around_cost()); }
 
     /// Clears the marks without making a region of them.
     void discard()
@@ -78,9 +86,15 @@ class Canvas::Tiles {
     }
 
     /// The marked tiles: per row of tiles, each run of neighbours as one rectangle, rows top to bottom,
-    /// which is the banded order QRegion keeps. Clears the marks.
+    /// which is the banded order QRegion keeps; or the rectangle around them, if cheaper. Clears the
+    /// marks.
     QRegion take_region()
     {
+        if (around_cost() < runs_cost()) {
+            const QRect around = this->around();
+            discard();
+            return {around};
+        }
         m_rects.clear();
         for (int row = m_firstRow; row <= m_lastRow; ++row) {
             int column = 0;
@@ -106,6 +120,22 @@ class Canvas::Tiles {
     }
 
   private:
+    int64_t runs_cost() const { return m_marked * TILE * TILE + m_runs * RECT_COST; }
+    QRect around() const
+    {
+        return QRect(QPoint(m_firstColumn * TILE, m_firstRow * TILE),
+                     QPoint((m_lastColumn + 1) * TILE - 1, (m_lastRow + 1) * TILE - 1)) &
+               QRect(QPoint(0, 0), m_size);
+    }
+    int64_t around_cost() const
+    {
+        if (!any()) {
+            return 0;
+        }
+        const QRect box = around();
+        return static_cast<int64_t>(box.width()) * box.height() + RECT_COST;
+    }
+
     size_t index(int row, int column) const
     {
         return static_cast<size_t>(row) * static_cast<size_t>(m_columns) + static_cast<size_t>(column);
@@ -118,6 +148,8 @@ class Canvas::Tiles {
     std::vector<QRect> m_rects;
     int m_firstRow = 0;  ///< the rows of tiles marked since the last take_region()
     int m_lastRow = -1;
+    int m_firstColumn = 0;  ///< the columns of tiles marked since the last reset()
+    int m_lastColumn = -1;
     int64_t m_marked = 0;  ///< tiles marked since the last reset()
     int64_t m_runs = 0;    ///< runs of marked tiles in their rows: the rectangles take_region() makes
 };
@@ -137,7 +169,20 @@ Canvas::~Canvas() = default;
 void Canvas::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    m_scene.paint(painter, size(), m_shapes, m_scale, event->region());
+    m_scene.paint(painter, size(), m_shapes, m_scale, event->region(), placed_asteroids(), m_lastRatio);
+}
+
+const Placement* Canvas::placed_asteroids() const
+{
+    if (m_scale.width != m_lastScale.width || m_scale.height != m_lastScale.height || size() != m_lastSize) {
+        return nullptr;
+    }
+    for (size_t i = STAR_SHAPES; i < BODIES; ++i) {
+        if (!same_picture(body(i), m_seen[i])) {
+            return nullptr;
+        }
+    }
+    return m_placed.data() + STAR_SHAPES;
 }
 
 namespace {
@@ -199,47 +244,83 @@ const ShapeRecord& Canvas::body(size_t i) const
     return i < STAR_SHAPES ? m_shapes.star[i + 1] : m_shapes.asteroid[i - STAR_SHAPES + 1];
 }
 
+Placement Canvas::place(size_t i, double sx, double sy, qreal ratio, QRectF bounds) const
+{
+    if (!std::isfinite(sx) || !std::isfinite(sy)) {
+        return {};
+    }
+    return place_body(body(i), sx, sy, ratio, bounds);
+}
+
+namespace {
+
+/// The widget pixels over a rectangle of device pixels, its edges rounded outwards.
+QRect widget_rect(const QRect& device, qreal ratio)
+{
+    if (device.isEmpty()) {
+        return {};
+    }
+    if (ratio == 1) {
+        return device;
+    }
+    return {QPoint(static_cast<int>(std::floor(device.left() / ratio)),
+                   static_cast<int>(std::floor(device.top() / ratio))),
+            QPoint(static_cast<int>(std::ceil((device.right() + 1) / ratio)) - 1,
+                   static_cast<int>(std::ceil((device.bottom() + 1) / ratio)) - 1)};
+}
+
+}  // namespace
+
 void Canvas::refresh()
 {
     const QSize area = size();
+    const qreal ratio = devicePixelRatioF();
     const bool everything = m_scale.width != m_lastScale.width || m_scale.height != m_lastScale.height ||
-                            area != m_lastSize || !same_picture(m_shapes.bordo, m_border);
+                            area != m_lastSize || ratio != m_lastRatio ||
+                            !same_picture(m_shapes.bordo, m_border);
     m_lastScale = m_scale;
     m_lastSize = area;
+    m_lastRatio = ratio;
     m_border = m_shapes.bordo;
+    // In device pixels, as the paint places the bodies.
+    const QRectF bounds(0, 0, area.width() * ratio, area.height() * ratio);
+    const double sx = bounds.width() / m_scale.width;
+    const double sy = bounds.height() / m_scale.height;
 
-    // Compared as records, not as pixel boxes: a move of a fraction of a pixel can shift the picture.
-    size_t changed = 0;
-    for (size_t i = 0; i < BODIES; ++i) {
-        if (!same_picture(body(i), m_seen[i])) {
-            m_changed[changed++] = static_cast<uint16_t>(i);
-        }
-    }
     if (everything) {
-        for (size_t k = 0; k < changed; ++k) {
-            m_seen[m_changed[k]] = body(m_changed[k]);
+        for (size_t i = 0; i < BODIES; ++i) {
+            m_seen[i] = body(i);
+            m_placed[i] = place(i, sx, sy, ratio, bounds);
         }
         update(uncovered());
         return;
     }
-    if (changed == 0) {
-        return;
-    }
-    // The old place from the old record: the scale and the size are the same as when it was drawn.
-    // Marked until the tiles would cost as much as one full repaint, if they do.
+    // A record that changed may still draw the same pixels (a disc moving a fraction of a pixel): only
+    // a changed picture is repainted, under its old and new places, marked until the tiles would cost
+    // as much as one full repaint, if they do.
     m_tiles->reset(area);
     const int64_t full = static_cast<int64_t>(area.width()) * area.height();
-    size_t k = 0;
-    for (; k < changed && m_tiles->cost() < full; ++k) {
-        ShapeRecord& seen = m_seen[m_changed[k]];
-        m_tiles->mark(painted_extent(seen, m_scale, area));
-        seen = body(m_changed[k]);
-        m_tiles->mark(painted_extent(seen, m_scale, area));
+    bool changed = false;
+    for (size_t i = 0; i < BODIES; ++i) {
+        if (same_picture(body(i), m_seen[i])) {
+            continue;
+        }
+        m_seen[i] = body(i);
+        const Placement now = place(i, sx, sy, ratio, bounds);
+        if (now == m_placed[i]) {
+            continue;
+        }
+        changed = true;
+        if (m_tiles->cost() < full) {
+            m_tiles->mark(widget_rect(m_placed[i].pixels, ratio));
+            m_tiles->mark(widget_rect(now.pixels, ratio));
+        }
+        m_placed[i] = now;
+    }
+    if (!changed) {
+        return;
     }
     if (m_tiles->cost() >= full) {
-        for (; k < changed; ++k) {
-            m_seen[m_changed[k]] = body(m_changed[k]);
-        }
         m_tiles->discard();
         update(uncovered());
         return;

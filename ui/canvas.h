@@ -20,9 +20,10 @@ class Canvas final : public QWidget {
     Canvas(const ShapePools& shapes, const LogicalScale& scale, QWidget* parent);
     ~Canvas() override;
 
-    /// Schedules one repaint of what changed since the last call: the tiles under the old and new places
-    /// of the bodies that moved, appeared or vanished; or everything when the border, the scale or the
-    /// size changed, or where one full repaint costs less than those tiles (their pixels, and a price for
+    /// Schedules one repaint of what changed since the last call: the tiles under the old and new
+    /// pictures of the bodies whose pictures changed (moved by a device pixel or more, resized,
+    /// recoloured, appeared or vanished); or everything when the border, the scale, the size or the pixel
+    /// ratio changed, or where one full repaint costs less than those tiles (their pixels, and a price for
     /// each rectangle they make). Call it after each frame, pan, zoom or start, not per shape.
     /// Allocates nothing of its own.
     void refresh();
@@ -50,19 +51,25 @@ class Canvas final : public QWidget {
     /// again only when those controls were shown, hidden or moved.
     const QRegion& uncovered();
     const ShapeRecord& body(size_t i) const;
+    /// The asteroids' placements of the last refresh(), or nullptr where a record, the scale or the size
+    /// has changed since (a paint before the refresh that follows a change).
+    const Placement* placed_asteroids() const;
+    /// Where body `i` is drawn now, as the paint will place it.
+    Placement place(size_t i, double sx, double sy, qreal ratio, QRectF bounds) const;
 
     const ShapePools& m_shapes;
     const LogicalScale& m_scale;
     LayeredScene m_scene;
 
-    // What the last refresh() saw: each body's shape (stars, then asteroids), the border, the scale and
-    // the size; and the bodies found changed, kept here so that a refresh allocates nothing.
+    // What the last refresh() saw: each body's shape (stars, then asteroids) and where it was drawn, the
+    // border, the scale, the size and the pixel ratio.
     static constexpr size_t BODIES = STAR_SHAPES + ASTEROID_SHAPES;
     std::array<ShapeRecord, BODIES> m_seen{};
-    std::array<uint16_t, BODIES> m_changed{};
+    std::array<Placement, BODIES> m_placed{};
     ShapeRecord m_border;
     LogicalScale m_lastScale{0, 0};
     QSize m_lastSize;
+    qreal m_lastRatio = 0;
     class Tiles;
     std::unique_ptr<Tiles> m_tiles;
 

@@ -62,32 +62,42 @@ bool drawn_box(const ShapeRecord& shape, double sx, double sy, double least, QRe
     return box.intersects(area.adjusted(-margin, -margin, margin, margin));
 }
 
-/// One body at `box`, in device pixels, its outline `pen` device pixels wide.
-void paint_body(QPainter& painter, const ShapeRecord& shape, QRectF box, double pen, DiscCache& cache)
-{
-    if (box.width() <= DiscCache::MAX_CACHED_SIDE && box.height() <= DiscCache::MAX_CACHED_SIDE) {
-        const QImage& image = cache.disc(shape, box.width(), box.height(), pen);
-        // Whole device pixels: a straight copy, no resampling.
-        const QPoint corner(static_cast<int>(std::lround(box.x())) - DiscCache::PADDING,
-                            static_cast<int>(std::lround(box.y())) - DiscCache::PADDING);
-        painter.drawImage(corner, image);
-    } else {
-        draw_disc(painter, shape, box, pen);
-    }
-}
-
 /// In device pixels throughout: `ratio` device pixels per widget pixel.
 void paint_bodies(QPainter& painter, const ShapeRecord* first, int count, QRectF area, double sx, double sy,
                   qreal ratio, DiscCache& cache)
 {
     for (int i = 0; i < count; ++i) {
-        const ShapeRecord& shape = first[i];
-        const double pen = shape.borderWidth * ratio;
-        QRectF box;
-        if (drawn_box(shape, sx, sy, ratio, area, pen, box)) {
-            paint_body(painter, shape, box, pen, cache);
+        const Placement placement = place_body(first[i], sx, sy, ratio, area);
+        if (placement.drawn) {
+            draw_body(painter, first[i], placement, cache);
         }
     }
+}
+
+/// std::lround, inline where the result is small: the paint rounds each asteroid's corner and size.
+long rounded(double x)
+{
+    constexpr double SMALL = 1 << 30;
+    if (!(std::fabs(x) < SMALL)) {
+        return std::lround(x);
+    }
+    const auto whole = static_cast<long>(x);             // towards zero
+    const double rest = x - static_cast<double>(whole);  // exact
+    return whole + (rest >= 0.5 ? 1 : 0) - (rest <= -0.5 ? 1 : 0);
+}
+
+/// The colour as QColor's rgb() gives it, without making a QColor.
+QRgb rgb_of(Rgb rgb)
+{
+    return qRgb(rgb.r, rgb.g, rgb.b);
+}
+
+/// Whether two rectangles share a pixel; inline, as the paint asks it of every asteroid for every
+/// rectangle it repaints.
+bool overlap(const QRect& a, const QRect& b)
+{
+    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom() &&
+           !a.isEmpty() && !b.isEmpty();
 }
 
 /// The border as four bands inside its box, clamped to the area so that any zoom stays within range.
@@ -124,31 +134,84 @@ void paint_border(QPainter& painter, const ShapeRecord& bordo, QRectF area, doub
 
 }  // namespace
 
-const QImage& DiscCache::disc(const ShapeRecord& shape, double deviceWidth, double deviceHeight,
-                              double penPixels)
+Placement place_body(const ShapeRecord& shape, double sx, double sy, qreal ratio, QRectF area)
 {
-    const Key key{static_cast<int>(std::lround(deviceWidth * 4)),
-                  static_cast<int>(std::lround(deviceHeight * 4)),
-                  to_qcolor(shape.backColor).rgb(),
-                  to_qcolor(shape.borderColor).rgb(),
-                  shape.opaque,
-                  static_cast<int>(std::lround(penPixels * 4))};
+    Placement placement;
+    const double pen = shape.borderWidth * ratio;
+    if (!drawn_box(shape, sx, sy, ratio, area, pen, placement.box)) {
+        placement.box = QRectF();
+        return placement;
+    }
+    const QRectF& box = placement.box;
+    placement.drawn = true;
+    placement.pen = pen;
+    placement.cached =
+        box.width() <= DiscCache::MAX_CACHED_SIDE && box.height() <= DiscCache::MAX_CACHED_SIDE;
+    if (placement.cached) {
+        placement.key = DiscCache::key_of(shape, box.width(), box.height(), pen);
+        // Whole device pixels: a straight copy, no resampling.
+        placement.corner = QPoint(static_cast<int>(rounded(box.x())) - DiscCache::PADDING,
+                                  static_cast<int>(rounded(box.y())) - DiscCache::PADDING);
+        placement.pixels = QRect(placement.corner, placement.key.image_size());
+    } else {
+        // The box and the pen say the rest.
+        placement.key =
+            DiscCache::Key{0, 0, rgb_of(shape.backColor), rgb_of(shape.borderColor), shape.opaque, 0};
+        const double margin = pen + 1;  // as drawn_box reaches
+        placement.pixels = box.adjusted(-margin, -margin, margin, margin).toAlignedRect();
+    }
+    return placement;
+}
+
+void draw_body(QPainter& painter, const ShapeRecord& shape, const Placement& placement, DiscCache& cache)
+{
+    if (placement.cached) {
+        painter.drawImage(placement.corner, cache.disc(placement.key, shape));
+    } else {
+        draw_disc(painter, shape, placement.box, placement.pen);
+    }
+}
+
+QSize DiscCache::Key::image_size() const
+{
+    // Quarters rounded up to whole pixels; never negative.
+    return {(quarterWidth + 3) / 4 + 2 * PADDING, (quarterHeight + 3) / 4 + 2 * PADDING};
+}
+
+DiscCache::Key DiscCache::key_of(const ShapeRecord& shape, double deviceWidth, double deviceHeight,
+                                 double penPixels)
+{
+    return {static_cast<int>(rounded(deviceWidth * 4)),
+            static_cast<int>(rounded(deviceHeight * 4)),
+            rgb_of(shape.backColor),
+            rgb_of(shape.borderColor),
+            shape.opaque,
+            static_cast<int>(rounded(penPixels * 4))};
+}
+
+const QImage& DiscCache::disc(const Key& key, const ShapeRecord& shape)
+{
+    if (m_last != nullptr && key == m_lastKey) {
+        m_last->usedIn = m_generation;
+        return m_last->image;
+    }
     auto found = m_images.find(key);
-    if (found != m_images.end()) {
-        found->usedIn = m_generation;
-        return found->image;
+    if (found == m_images.end()) {
+        const double width = key.quarterWidth / 4.0;
+        const double height = key.quarterHeight / 4.0;
+        QImage image(key.image_size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            draw_disc(painter, shape, QRectF(PADDING, PADDING, width, height), key.quarterPen / 4.0);
+        }
+        m_bytes += image.sizeInBytes();
+        found = m_images.insert(key, Entry{image, 0});
     }
-    const double width = key.quarterWidth / 4.0;
-    const double height = key.quarterHeight / 4.0;
-    QImage image(static_cast<int>(std::ceil(width)) + 2 * PADDING,
-                 static_cast<int>(std::ceil(height)) + 2 * PADDING, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        draw_disc(painter, shape, QRectF(PADDING, PADDING, width, height), key.quarterPen / 4.0);
-    }
-    m_bytes += image.sizeInBytes();
-    return m_images.insert(key, Entry{image, m_generation})->image;
+    found->usedIn = m_generation;
+    m_lastKey = key;
+    m_last = &*found;
+    return found->image;
 }
 
 void DiscCache::end_paint()
@@ -160,6 +223,7 @@ void DiscCache::end_paint()
         if (entry->usedIn != m_generation) {
             m_bytes -= entry->image.sizeInBytes();
             entry = m_images.erase(entry);
+            m_last = nullptr;
         } else {
             ++entry;
         }
@@ -241,7 +305,7 @@ bool LayeredScene::Layer::operator==(const Layer& other) const
 }
 
 void LayeredScene::paint(QPainter& painter, QSizeF area, const ShapePools& shapes, const LogicalScale& scale,
-                         const QRegion& exposed)
+                         const QRegion& exposed, const Placement* known, qreal knownRatio)
 {
     const qreal ratio = ratio_of(painter);
     const QRectF bounds(0, 0, area.width() * ratio, area.height() * ratio);
@@ -267,14 +331,17 @@ void LayeredScene::paint(QPainter& painter, QSizeF area, const ShapePools& shape
     const double sx = bounds.width() / scale.width;
     const double sy = bounds.height() / scale.height;
     if (std::isfinite(sx) && std::isfinite(sy)) {
+        const Placement* where = known != nullptr && knownRatio == ratio ? known : nullptr;
+        if (where == nullptr) {
+            for (int a = 1; a <= ASTEROID_SHAPES; ++a) {
+                m_own[static_cast<size_t>(a - 1)] = place_body(shapes.asteroid[a], sx, sy, ratio, bounds);
+            }
+            where = m_own.data();
+        }
         for (int a = 1; a <= ASTEROID_SHAPES; ++a) {
-            Placed& body = m_placed[placed];
-            body.pen = shapes.asteroid[a].borderWidth * ratio;
-            if (drawn_box(shapes.asteroid[a], sx, sy, ratio, bounds, body.pen, body.box)) {
-                const double margin = body.pen + 1;  // as drawn_box reaches
-                body.reach = body.box.adjusted(-margin, -margin, margin, margin);
-                body.asteroid = a;
-                ++placed;
+            const Placement& placement = where[a - 1];
+            if (placement.drawn) {
+                m_placed[placed++] = Placed{a, &placement};
             }
         }
     }
@@ -292,26 +359,11 @@ void LayeredScene::paint(QPainter& painter, QSizeF area, const ShapePools& shape
         painter.drawImage(device.topLeft(), m_static, device);
         for (size_t i = 0; i < placed; ++i) {
             const Placed& body = m_placed[i];
-            if (body.reach.intersects(device)) {
-                paint_body(painter, shapes.asteroid[body.asteroid], body.box, body.pen, m_discs);
+            if (overlap(body.placement->pixels, device)) {
+                draw_body(painter, shapes.asteroid[body.asteroid], *body.placement, m_discs);
             }
         }
     }
     painter.restore();
     m_discs.end_paint();
-}
-
-QRect painted_extent(const ShapeRecord& shape, const LogicalScale& scale, QSizeF area)
-{
-    const double sx = area.width() / scale.width;
-    const double sy = area.height() / scale.height;
-    const double pen = shape.borderWidth;
-    QRectF box;
-    if (!std::isfinite(sx) || !std::isfinite(sy) ||
-        !drawn_box(shape, sx, sy, 1.0, QRectF(QPointF(0, 0), area), pen, box)) {
-        return {};
-    }
-    // Snapping to device pixels, the image padding and antialiasing stay within two pixels more.
-    const QRectF reach = box.adjusted(-pen - 2, -pen - 2, pen + 2, pen + 2) & QRectF(QPointF(0, 0), area);
-    return reach.toAlignedRect();
 }

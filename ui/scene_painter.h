@@ -24,18 +24,7 @@ class DiscCache {
     /// Device pixels around the box in every image, for the antialiased edge.
     static constexpr int PADDING = 1;
 
-    /// The disc for `shape` at `deviceWidth` x `deviceHeight` device pixels (sizes kept to a quarter
-    /// pixel), its outline `penPixels` device pixels wide; the box starts PADDING pixels in.
-    const QImage& disc(const ShapeRecord& shape, double deviceWidth, double deviceHeight, double penPixels);
-
-    /// Call around each paint: images not used by a paint are dropped once the cache grows large, so
-    /// that sizes left behind by zooming do not pile up.
-    void begin_paint() { ++m_generation; }
-    void end_paint();
-
-    qsizetype size() const { return m_images.size(); }
-
-  private:
+    /// What a disc's image shows: two discs of one key are the same pixels.
     struct Key {
         int quarterWidth;  ///< device pixels x 4
         int quarterHeight;
@@ -49,15 +38,64 @@ class DiscCache {
             return qHashMulti(seed, key.quarterWidth, key.quarterHeight, key.back, key.border, key.opaque,
                               key.quarterPen);
         }
+        /// The image's size: the box, rounded up, and PADDING on every side.
+        QSize image_size() const;
     };
+
+    /// The key of the disc for `shape` at `deviceWidth` x `deviceHeight` device pixels (sizes kept to a
+    /// quarter pixel), its outline `penPixels` device pixels wide.
+    static Key key_of(const ShapeRecord& shape, double deviceWidth, double deviceHeight, double penPixels);
+
+    /// The image of `key`, drawn with `shape`'s colours; the box starts PADDING pixels in.
+    const QImage& disc(const Key& key, const ShapeRecord& shape);
+
+    /// Call around each paint: images not used by a paint are dropped once the cache grows large, so
+    /// that sizes left behind by zooming do not pile up.
+    void begin_paint() { ++m_generation; }
+    void end_paint();
+
+    qsizetype size() const { return m_images.size(); }
+
+  private:
     struct Entry {
         QImage image;
         quint64 usedIn = 0;  ///< the paint that last drew it
     };
     QHash<Key, Entry> m_images;
+    // The image asked for last, which hundreds of asteroids of one size ask for again: no hash for them.
+    Key m_lastKey{};
+    Entry* m_last = nullptr;  ///< forgotten whenever the hash changes
     qsizetype m_bytes = 0;
     quint64 m_generation = 0;
 };
+
+/// Where and how one body's picture is drawn, in device pixels. Two equal placements draw the same
+/// pixels, wherever the body's record lies within a pixel.
+struct Placement {
+    bool drawn = false;   ///< false: hidden, not finite or off the area; nothing else is set
+    bool cached = false;  ///< an image of the disc cache at `corner`; else an ellipse drawn at `box`
+    DiscCache::Key key{};
+    QPoint corner;  ///< the cached image's top-left device pixel
+    QRectF box;     ///< the disc's box, for a disc drawn directly
+    double pen = 0;
+    /// Every device pixel the picture may touch: the image itself, or the box and its antialiased edge.
+    QRect pixels;
+    friend bool operator==(const Placement& a, const Placement& b)
+    {
+        if (!a.drawn || !b.drawn) {
+            return a.drawn == b.drawn;
+        }
+        return a.cached == b.cached && a.key == b.key && a.pixels == b.pixels &&
+               (a.cached || (a.box == b.box && a.pen == b.pen));
+    }
+};
+
+/// Where `shape` is drawn on an area of device pixels `area`, mapped `sx`, `sy` device pixels per
+/// logical unit at `ratio` device pixels per widget pixel.
+Placement place_body(const ShapeRecord& shape, double sx, double sy, qreal ratio, QRectF area);
+
+/// Draws a body where `place_body` placed it, in device pixels.
+void draw_body(QPainter& painter, const ShapeRecord& shape, const Placement& placement, DiscCache& cache);
 
 /// Paints black, then the border, then the stars, then the asteroids onto an area of `area` widget
 /// pixels from its top-left corner, mapping the logical scale onto it. Works in device pixels, so
@@ -73,9 +111,11 @@ void paint_scene(QPainter& painter, QSizeF area, const ShapePools& shapes, const
 class LayeredScene {
   public:
     /// Paints the rectangles of `exposed` (widget pixels, the paint's region) of an area of `area` widget
-    /// pixels, each asteroid where it may touch them.
+    /// pixels, each asteroid where it may touch them. `known`: where asteroid a is drawn, at a - 1, as
+    /// place_body places it on this area at `knownRatio`, when the caller has that for these very
+    /// records; used if the painter's ratio is that, else worked out here.
     void paint(QPainter& painter, QSizeF area, const ShapePools& shapes, const LogicalScale& scale,
-               const QRegion& exposed);
+               const QRegion& exposed, const Placement* known = nullptr, qreal knownRatio = 0);
 
     /// How many times the static layer has been rendered.
     int renders() const { return m_renders; }
@@ -91,14 +131,13 @@ class LayeredScene {
         std::array<ShapeRecord, STAR_SHAPES> stars{};
         bool operator==(const Layer& other) const;
     };
-    /// An asteroid drawn in this paint, in device pixels: its box and what its picture may touch.
+    /// An asteroid drawn in this paint.
     struct Placed {
         int asteroid = 0;
-        double pen = 0;
-        QRectF box;
-        QRectF reach;
+        const Placement* placement = nullptr;
     };
     std::array<Placed, ASTEROID_SHAPES> m_placed{};
+    std::array<Placement, ASTEROID_SHAPES> m_own{};  ///< where none were known
     DiscCache m_discs;
     QImage m_static;
     Layer m_drawn;
@@ -117,9 +156,5 @@ inline bool same_picture(const ShapeRecord& a, const ShapeRecord& b)
            a.visible == b.visible && a.backColor == b.backColor && a.opaque == b.opaque &&
            a.borderColor == b.borderColor && a.borderWidth == b.borderWidth;
 }
-
-/// The widget pixels that painting a body's shape may touch, or an empty rectangle when it is not
-/// drawn (hidden, non-finite, outside the area). A canvas repaints old and new extents of what moved.
-QRect painted_extent(const ShapeRecord& shape, const LogicalScale& scale, QSizeF area);
 
 QColor to_qcolor(Rgb rgb);

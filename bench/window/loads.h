@@ -2,10 +2,16 @@
 #pragma once
 
 // The picture loads that window_bench (the program's window) and window_floor (a bare Qt program) are
-// measured on, one definition for both, and the clock both time their frames with.
+// measured on, one definition for both, the clock both time their frames with, and the switch that
+// lets callgrind count the instructions of the measured span alone.
 
 #include <cstring>
 #include <time.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define BENCH_HAS_CALLGRIND 1
+#endif
 
 namespace bench_loads {
 
@@ -62,6 +68,16 @@ inline double monotonic_seconds()
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+/// Called as the measured span begins and as it ends: under `valgrind --tool=callgrind
+/// --collect-atstart=no` (floor.sh) only the span's instructions are counted, every thread's; without
+/// valgrind, nothing.
+inline void toggle_instruction_count()
+{
+#ifdef BENCH_HAS_CALLGRIND
+    CALLGRIND_TOGGLE_COLLECT;
+#endif
 }
 
 }  // namespace bench_loads

@@ -211,12 +211,14 @@ int main(int argc, char** argv)
         paints.recording = true;
         frameStarts.clear();
         frameTimes.clear();
+        bench_loads::toggle_instruction_count();
         cpuAtStart = cpu_seconds();
         wallAtStart = Clock::now();
         QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, &window, [&] {
             // Before the memory figures: reading smaps_rollup takes the kernel a millisecond.
             cpuAtEnd = cpu_seconds();
             wallAtEnd = Clock::now();
+            bench_loads::toggle_instruction_count();
             peakAtEnd = fixtures::max_rss_kib();
             pssAtEnd = pss_kib();
             exposedAtEnd = window.windowHandle()->isExposed();

@@ -412,6 +412,7 @@ int main(int argc, char** argv)
     });
 
     double cpuAtStart = 0;
+    double cpuEnd = 0;
     QTimer::singleShot(500, &field, [&] {
         for (int z = 0; z < load->zoomOuts; ++z) {
             zoom(world.scene.world, world.scene.shapes, world.scene.scale, Zoom::Out);
@@ -423,9 +424,13 @@ int main(int argc, char** argv)
         }
         QTimer::singleShot(load->settleMs, &field, [&] {
             measuring = true;
+            bench_loads::toggle_instruction_count();
             cpuAtStart = fixtures::cpu_seconds();
-            QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, &field,
-                               [&] { QApplication::quit(); });
+            QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, &field, [&] {
+                cpuEnd = fixtures::cpu_seconds();
+                bench_loads::toggle_instruction_count();
+                QApplication::quit();
+            });
         });
     });
     field.show();
@@ -434,7 +439,7 @@ int main(int argc, char** argv)
     panning.start();
     QApplication::exec();
 
-    const double cpu = fixtures::cpu_seconds() - cpuAtStart;
+    const double cpu = cpuEnd - cpuAtStart;
     std::printf("floor (%s repaint), load %s\n", tiles ? "tiles" : "full", load->name);
     std::printf("process CPU over %.1f s: %.2f%% of one core\n", seconds, 100 * cpu / seconds);
     std::printf("passes per frame in the window: median %.3f ms (wall) over %zu frames\n", median(passes),
