@@ -8,6 +8,7 @@
 #include "ui/announcer.h"
 #include "ui/canvas.h"
 #include "ui/close_after_last_frame.h"
+#include "ui/downscaler.h"
 #include "ui/fixed_size_keeper.h"
 #include "ui/key_input.h"
 #include "ui/push_button.h"
@@ -261,6 +262,9 @@ void MainWindow::on_load()
     m_world.running = true;
     m_world.simulating = false;
     centre_on_screen();
+    if (devicePixelRatioF() < 1) {
+        new Downscaler(*this);  // owned by the window
+    }
     // Not show(), which is full screen where the platform says windows show so (in a web page): the
     // window keeps its fixed size, its place and its title bar everywhere.
     showNormal();

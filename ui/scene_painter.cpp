@@ -268,9 +268,12 @@ QRect device_rect(const QRect& widgetRect, qreal ratio)
             QPoint(edge(widgetRect.right() + 1, true) - 1, edge(widgetRect.bottom() + 1, true) - 1)};
 }
 
+/// Device pixels per widget pixel as the painter, with no world transform of its own, maps them: not the
+/// widget's ratio, which a painter redirected to another device (an image a widget is rendered into) does
+/// not use, nor one below 1, by which Qt 6.4's painter does not scale.
 qreal ratio_of(const QPainter& painter)
 {
-    return painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+    return painter.deviceTransform().m11();
 }
 
 }  // namespace
