@@ -102,9 +102,12 @@ make_root() {
     echo "deb $mirror $suite-updates main"
     [ -z "$security" ] || echo "deb $security $suite-security main"
   } >"$partial/etc/apt/sources.list"
-  # What this machine tells apt about fetching (a proxy, the dates of a pinned archive) holds there too.
+  # What this machine tells apt about fetching (a proxy, the dates of a pinned archive) holds there too:
+  # its own files only, not a package's (a package's conffile there would stop its install at a prompt).
   for f in /etc/apt/apt.conf.d/*; do
-    [ -f "$f" ] && grep -q '^Acquire::' "$f" && cp "$f" "$partial/etc/apt/apt.conf.d/"
+    if [ -f "$f" ] && grep -q '^Acquire::' "$f" && ! dpkg -S "$f" >/dev/null 2>&1; then
+      cp "$f" "$partial/etc/apt/apt.conf.d/"
+    fi
   done
   # Packages installed inside start no services: the tests start what they need themselves.
   printf '#!/bin/sh\nexit 101\n' >"$partial/usr/sbin/policy-rc.d"
