@@ -114,7 +114,7 @@ class X11KeyState final : public WholeKeyboard {
     bool is_arrow(int keyCode) const
     {
         constexpr std::array<int, 4> ARROWS = {VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN};
-        return std::any_of(ARROWS.begin(), ARROWS.end(), [&](int virtualKey) {
+        return std::ranges::any_of(ARROWS, [&](int virtualKey) {
             return XKeysymToKeycode(m_display, keysym_for(virtualKey)) == keyCode;
         });
     }
