@@ -19,8 +19,8 @@ std::string desktop_environment(const DesktopFacts& facts)
 {
     if (!facts.currentDesktop.empty()) {
         std::string name = facts.currentDesktop;
-        std::transform(name.begin(), name.end(), name.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        std::ranges::transform(name, name.begin(),
+                               [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
         return name;
     }
     if (facts.kdeFullSession) {
@@ -43,8 +43,8 @@ std::string desktop_environment(const DesktopFacts& facts)
 
 std::string lower_case(std::string text)
 {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::ranges::transform(text, text.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 

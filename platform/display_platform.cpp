@@ -33,7 +33,7 @@ DisplayChoice choose_display_platform(const DisplayFacts& facts)
 bool wayland_first(const std::string& platform)
 {
     // Qt takes the first plugin of a list that starts; "wayland-egl" is one of its Wayland plugins.
-    return platform.rfind("wayland", 0) == 0;
+    return platform.starts_with("wayland");
 }
 
 std::string qt_argument(int argc, const char* const* argv, const std::string& option)
@@ -57,7 +57,7 @@ std::string platform_argument(int argc, const char* const* argv)
 std::string x11_socket_path(const std::string& display)
 {
     std::string rest = display;
-    if (rest.rfind("unix:", 0) == 0) {
+    if (rest.starts_with("unix:")) {
         rest.erase(0, 4);
     }
     if (rest.size() < 2 || rest[0] != ':') {

@@ -5,7 +5,8 @@
 # build (with a short soak), again under address and undefined-behaviour sanitizers and again in the
 # release build (RelWithDebInfo, -O2: what ships); then clang-tidy and a short fuzz run; then the
 # package made from that release build: validated, checked by lintian, installed and started under Xvfb;
-# then the package made again from a clone in another folder, which must be the same bytes; then the
+# then the package made again from a clone in another folder, which must be the same bytes; then, in a
+# Debian 13 root (scripts/debian13.sh), the debug suite, clang-tidy and the package's checks; then the
 # browser build (scripts/build-web.sh), the core's tests under node and the page in headless Chromium;
 # last, the Windows build (scripts/build-windows.sh), its tests under wine and its end-to-end tests.
 set -euo pipefail
@@ -62,6 +63,24 @@ packaging/check-package.sh build/release build/release/tests/e2e/x11_close
 
 echo "== reproducible package"
 packaging/check-reproducible.sh build/release/attrazione_*.deb
+
+echo "== Debian 13, in a root of its own: the debug suite, clang-tidy, the package"
+# The root is made once and kept in the cache, with the same packages as here, the desktops' included;
+# its builds are the host's build/debian13/. Its Qt, compilers, desktops and lintian are Debian 13's.
+debian13_began=$(date +%s)
+scripts/debian13.sh scripts/install-deps.sh test
+scripts/debian13.sh scripts/install-deps.sh desktop
+scripts/debian13.sh cmake --preset debug -DATTRAZIONE_WERROR=ON -DATTRAZIONE_BUILD_TESTS=ON \
+  -DATTRAZIONE_BUILD_BENCH=ON >/dev/null
+scripts/debian13.sh cmake --build --preset debug -j"$jobs"
+scripts/debian13.sh ctest --preset debug -j"$jobs"
+scripts/debian13.sh scripts/tidy.sh build/debug
+# The release build only as far as the package and its check need it.
+scripts/debian13.sh cmake --preset release -DATTRAZIONE_WERROR=ON -DATTRAZIONE_BUILD_TESTS=ON \
+  -DATTRAZIONE_BUILD_BENCH=OFF >/dev/null
+scripts/debian13.sh cmake --build --preset release -j"$jobs" --target attrazione compressed_docs x11_close controls_sh
+scripts/debian13.sh packaging/check-package.sh build/release build/release/tests/e2e/x11_close
+echo "== Debian 13 took $(($(date +%s) - debian13_began)) s"
 
 echo "== the browser: built for WebAssembly, the core's tests under node, the page in headless Chromium"
 web_began=$(date +%s)

@@ -3,6 +3,7 @@
 # Runs clang-tidy (checks in .clang-tidy, every finding an error) over the program's own .cpp files that
 # a build directory compiles, as its compile_commands.json gives them. Generated files are skipped.
 # Usage: scripts/tidy.sh [BUILD_DIR [FOLDER...]]   (defaults: build/debug; sim platform ui app bench tests)
+# Jobs: ATTRAZIONE_JOBS, else the number of processors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -32,11 +33,11 @@ if [ ${#files[@]} -eq 0 ]; then
   exit 1
 fi
 echo "tidy: ${#files[@]} files of ${folders[*]}"
-# One clang-tidy per file, as many at once as there are cores; g++-only warning flags are not errors.
+# One clang-tidy per file, as many at once as there are jobs; g++-only warning flags are not errors.
 # The "N warnings generated" counts are of suppressed warnings in system and Qt headers: dropped.
 set +e
 printf '%s\0' "${files[@]}" |
-  xargs -0 -n1 -P"$(nproc)" clang-tidy -p "$build" --quiet --extra-arg=-Wno-unknown-warning-option 2>&1 |
+  xargs -0 -n1 -P"${ATTRAZIONE_JOBS:-$(nproc)}" clang-tidy -p "$build" --quiet --extra-arg=-Wno-unknown-warning-option 2>&1 |
   grep -v '^[0-9]* warnings\? generated\.$'
 status=${PIPESTATUS[1]}
 set -e

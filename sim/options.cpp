@@ -72,7 +72,7 @@ std::variant<Options, OptionError> validate_options(const OptionTexts& texts)
     } else {
         const auto fixed = text_to_int16(texts.strength);
         // Any 16-bit value will do: the table's limits are the type's.
-        if (!fixed) {
+        if (!fixed || !strength) {
             return error(OptionField::Text2);
         }
         options.strengthValue = *strength;

@@ -30,7 +30,7 @@ void Announcer::say(const QString& line, int32_t now)
 
 void Announcer::tick(int32_t now)
 {
-    if (m_pending.has_value() && platform::is_due(now, *m_saidAt, GAP_MS)) {
+    if (m_pending.has_value() && m_saidAt.has_value() && platform::is_due(now, *m_saidAt, GAP_MS)) {
         const QString line = *m_pending;
         m_pending.reset();
         appear(line, now);

@@ -86,16 +86,17 @@ std::vector<PairInputs> realistic_inputs()
 
 /// The libm calls of every pair of a full frame, nothing else: sqrt, atan, sin and cos of the bearing,
 /// sin and cos of the heading, sqrt, atan. Each sine is used together with its cosine, as in the pass,
-/// so the compiler makes the same single sincos call of each pair that it makes there.
+/// so the compiler makes the same single sincos call of each pair that it makes there. The four are
+/// not const: Benchmark 1.9 deprecates DoNotOptimize of a const value, which the compiler may optimise.
 void libm_floor(const std::vector<PairInputs>& inputs)
 {
     for (const PairInputs& in : inputs) {
         benchmark::DoNotOptimize(std::sqrt(in.distanceSquared));
         benchmark::DoNotOptimize(std::atan(in.slope));
-        const double sinBearing = std::sin(in.bearing);
-        const double cosBearing = std::cos(in.bearing);
-        const double sinHeading = std::sin(in.heading);
-        const double cosHeading = std::cos(in.heading);
+        double sinBearing = std::sin(in.bearing);
+        double cosBearing = std::cos(in.bearing);
+        double sinHeading = std::sin(in.heading);
+        double cosHeading = std::cos(in.heading);
         benchmark::DoNotOptimize(sinBearing);
         benchmark::DoNotOptimize(cosBearing);
         benchmark::DoNotOptimize(sinHeading);

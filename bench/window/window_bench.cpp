@@ -70,7 +70,7 @@ double quantile(std::vector<double> samples, double share)
     if (samples.empty()) {
         return 0;
     }
-    std::sort(samples.begin(), samples.end());
+    std::ranges::sort(samples);
     const auto index = static_cast<size_t>(std::lround(share * static_cast<double>(samples.size() - 1)));
     return samples[std::min(index, samples.size() - 1)];
 }
@@ -279,11 +279,13 @@ int main(int argc, char** argv)
     }
 
     std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
-    std::printf("scenario: %s%s\n",
-                load != nullptr ? load->name
-                : idle          ? "none (panel open, nothing started)"
-                                : "360 asteroids, 35 stars",
-                minimise ? ", window minimised" : "");
+    const char* scenario = "360 asteroids, 35 stars";
+    if (load != nullptr) {
+        scenario = load->name;
+    } else if (idle) {
+        scenario = "none (panel open, nothing started)";
+    }
+    std::printf("scenario: %s%s\n", scenario, minimise ? ", window minimised" : "");
     std::printf("device pixel ratio: %.1f\n", window.devicePixelRatioF());
     if (launchedAt != 0 && paints.firstPaintNs != 0) {
         std::printf("launch to first painted window: %.1f ms\n",
@@ -296,7 +298,7 @@ int main(int argc, char** argv)
     if (!idle) {
         std::printf("frames: %zu, intervals median %.2f ms, p99 %.2f ms, max %.2f ms\n", frameStarts.size(),
                     quantile(intervals, 0.5), quantile(intervals, 0.99),
-                    intervals.empty() ? 0.0 : *std::max_element(intervals.begin(), intervals.end()));
+                    intervals.empty() ? 0.0 : *std::ranges::max_element(intervals));
         std::printf(
             "passes and canvas bookkeeping per frame in the window: median %.3f ms (wall) over %zu "
             "frames\n",

@@ -52,7 +52,7 @@ double median(std::vector<double> samples)
     if (samples.empty()) {
         return 0;
     }
-    std::sort(samples.begin(), samples.end());
+    std::ranges::sort(samples);
     return samples[samples.size() / 2];
 }
 
@@ -100,7 +100,7 @@ class Field final : public QWidget {
     void frame()
     {
         if (m_tiles) {
-            std::fill(m_dirty.begin(), m_dirty.end(), false);
+            m_dirty.assign(m_dirty.size(), false);
         }
         bool any = false;
         for (int a = 1; a <= ASTEROID_SHAPES; ++a) {

@@ -38,7 +38,7 @@ TEST(MuoviAsteroidi, HeadingsAreClockwiseFromUp)
         {pi / 2, 2, 2, 0},    // right
         {pi, 1.5f, 0, 1.5f},  // down the screen
         {3 * pi / 2, 4, -4, 0},
-        {pi / 4, std::sqrt(2.0f), 1, -1},
+        {pi / 4, std::numbers::sqrt2_v<float>, 1, -1},
     };
     for (const Case& c : cases) {
         Scene scene = fresh_scene();

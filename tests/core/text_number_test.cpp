@@ -75,9 +75,7 @@ TEST(TextToDouble, AcceptsPlainDecimalsWithEitherSeparator)
         {"4.9e-324", 4.9e-324},
     };
     for (const Case& c : cases) {
-        const std::optional<double> got = text_to_double(c.text);
-        ASSERT_TRUE(got.has_value()) << '"' << c.text << '"';
-        EXPECT_EQ(*got, c.value) << '"' << c.text << '"';
+        EXPECT_EQ(text_to_double(c.text), std::optional<double>(c.value)) << '"' << c.text << '"';
     }
 }
 

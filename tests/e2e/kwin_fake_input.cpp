@@ -16,7 +16,6 @@
 
 #include <wayland-client.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,8 +71,10 @@ void tap(org_kde_kwin_fake_input* input, const std::vector<uint32_t>& keys)
     for (const uint32_t key : keys) {
         org_kde_kwin_fake_input_keyboard_key(input, key, PRESSED);
     }
-    std::for_each(keys.rbegin(), keys.rend(),
-                  [input](uint32_t key) { org_kde_kwin_fake_input_keyboard_key(input, key, RELEASED); });
+    // Released in the reverse order (by index: clang 14 cannot compile std::views::reverse here).
+    for (size_t i = keys.size(); i > 0; --i) {
+        org_kde_kwin_fake_input_keyboard_key(input, keys[i - 1], RELEASED);
+    }
 }
 
 /// Sends the actions of one line; false when one is not understood.

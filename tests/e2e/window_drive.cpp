@@ -52,7 +52,7 @@ double p99(std::vector<double> samples)
     if (samples.empty()) {
         return 0;
     }
-    std::sort(samples.begin(), samples.end());
+    std::ranges::sort(samples);
     return samples[static_cast<size_t>(std::lround(0.99 * static_cast<double>(samples.size() - 1)))];
 }
 
@@ -138,8 +138,8 @@ int main(int argc, char** argv)
         std::printf(
             "%s: %zu frames in %.2f s (%.1f a second), gap p99 %.2f ms, max %.2f ms, CPU %.2f%%,"
             " exposed %s\n",
-            name, frames.size(), wall, rate, p99(gaps),
-            gaps.empty() ? 0.0 : *std::max_element(gaps.begin(), gaps.end()), cpu, exposed ? "yes" : "no");
+            name, frames.size(), wall, rate, p99(gaps), gaps.empty() ? 0.0 : *std::ranges::max_element(gaps),
+            cpu, exposed ? "yes" : "no");
         check(rate >= MIN_FRAMES_PER_SECOND, std::string(name) + ": the frame loop stalled");
         check(cpu <= MAX_CPU_PERCENT, std::string(name) + ": the frame loop spins");
         if (shownCpu < 0) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Line and branch coverage of the conversions and the options check by the fuzz corpus: the seeds in
-# tests/fuzz/corpus plus what tests/fuzz/run.sh collected in build/fuzz/corpus. Needs llvm-cov (llvm-14).
+# tests/fuzz/corpus plus what tests/fuzz/run.sh collected in build/fuzz/corpus. Needs llvm-cov and
+# llvm-profdata of clang's own version: Debian's llvm, which goes with its clang.
 # Usage: tests/fuzz/coverage.sh
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -9,8 +10,8 @@ cd "$(dirname "$0")/../.."
 out=build/fuzz-coverage
 rm -rf "$out"
 mkdir -p "$out" build/fuzz/corpus
-llvm_cov=$(command -v llvm-cov-14 || command -v llvm-cov) || { echo "coverage: no llvm-cov" >&2; exit 1; }
-llvm_profdata=$(command -v llvm-profdata-14 || command -v llvm-profdata)
+llvm_cov=$(command -v llvm-cov) || { echo "coverage: no llvm-cov (scripts/install-deps.sh test)" >&2; exit 1; }
+llvm_profdata=$(command -v llvm-profdata) || { echo "coverage: no llvm-profdata" >&2; exit 1; }
 
 cmake -S . -B "$out" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_CXX_FLAGS="-O0 -fsanitize=fuzzer-no-link -fprofile-instr-generate -fcoverage-mapping" \

@@ -95,6 +95,9 @@ class Names : public ::testing::TestWithParam<Control> {};
 TEST_P(Names, EachControlIsNamedAndDescribedInItalian)
 {
     const Control control = GetParam();
+    if (!control.told.has_value()) {
+        FAIL() << control.name << " has nothing told of it";
+    }
     const Told& expected = *control.told;
     platform::ManualClock clock;
     KeyInput keys;
@@ -277,7 +280,7 @@ TEST_P(OptionAlert, TheMessageIsAnnouncedAndLeadsItsFieldsLabelUntilAGoodStart)
         ASSERT_FALSE(focus.empty());
         EXPECT_EQ(focus.back().object, bad.field);
         const auto renamed = heard.objects(QAccessible::NameChanged);
-        EXPECT_NE(std::find(renamed.begin(), renamed.end(), bad.label), renamed.end());
+        EXPECT_NE(std::ranges::find(renamed, bad.label), renamed.end());
         EXPECT_TRUE(heard.of(QAccessible::DescriptionChanged).empty());
 
         // Asked again: announced again.

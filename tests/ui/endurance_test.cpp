@@ -205,8 +205,7 @@ void expect_picture_matches_records(const MainWindow& window, const QImage& pict
         }
     }
     auto within = [](const std::vector<QRectF>& boxes, QPointF pixel) {
-        return std::any_of(boxes.begin(), boxes.end(),
-                           [pixel](const QRectF& box) { return box.contains(pixel); });
+        return std::ranges::any_of(boxes, [pixel](const QRectF& box) { return box.contains(pixel); });
     };
 
     int shownInside = 0;

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 QString text_of(const QWidget* widget)
@@ -151,7 +153,7 @@ TEST_F(LayoutTest, FocusChainHasTheWholeTabOrder)
     std::vector<QWidget*> chain;
     QWidget* widget = control("cmdOrbit");
     do {
-        if (std::find(named.begin(), named.end(), widget) != named.end()) {
+        if (std::ranges::find(named, widget) != named.end()) {
             chain.push_back(widget);
         }
         widget = widget->nextInFocusChain();
