@@ -14,6 +14,7 @@ here=$(dirname "$0")
 source "$here/../../scripts/lib/e2e.sh"
 source "$here/../../scripts/lib/xvfb.sh"
 source "$here/../../scripts/lib/orca.sh"
+source "$here/../../scripts/lib/generation.sh"
 program=$1
 closer=$2
 language=${3:-en}
@@ -77,10 +78,12 @@ wait_for_window "$app_pid" || fail "the program's window did not show"
 xdotool windowfocus --sync "$window"
 
 if [ "$language" = en ]; then
-  text_role=text push_button="push button" notification=notification selected=selected
+  text_role=text notification=notification selected=selected
 else
-  text_role=testo push_button=pulsante notification=notifica selected=selezionato
+  text_role=testo notification=notifica selected=selezionato
 fi
+push_button=$(button_role "$language")
+echo "Orca $(orca_generation), at-spi 2.$(atspi_generation): a button is read as \"$push_button\""
 
 # orca_gone: fails when Orca is no longer running, which explains why nothing more is said.
 orca_gone() {
