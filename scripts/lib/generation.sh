@@ -65,3 +65,21 @@ button_role() {
     echo "push button"
   fi
 }
+
+# qt_generation PROGRAM: the Qt that PROGRAM runs with, major.minor ("6.4", "6.8"), from the Qt Core
+# library the dynamic linker gives it.
+qt_generation() {
+  local core
+  core=$(ldd "$1" 2>/dev/null | sed -n 's/^[[:space:]]*libQt6Core\.so\.6 => \([^ ]*\) .*/\1/p')
+  [ -n "$core" ] || return 1
+  readlink -f "$core" | sed -n 's/.*libQt6Core\.so\.\([0-9]*\.[0-9]*\).*/\1/p'
+}
+# qt_at_least PROGRAM VERSION: PROGRAM runs with Qt VERSION (major.minor) or later.
+qt_at_least() {
+  local have
+  have=$(qt_generation "$1") || return 1
+  [ "$(printf '%s\n' "$2" "$have" | sort -V | head -n1)" = "$2" ]
+}
+# qt_title_bar_brings_mesa PROGRAM: Qt's own Wayland title bar, where the compositor draws none, loads
+# Mesa's GL: Qt 6.4's (bradient) does; Qt 6.8's (adwaita, on GNOME) does not.
+qt_title_bar_brings_mesa() { ! qt_at_least "$1" 6.8; }

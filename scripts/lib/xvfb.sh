@@ -76,7 +76,7 @@ wait_for_window() {
   for _ in $(seq 300); do
     # By the caption's start: the rest holds characters that a regular expression reads as its own.
     # xdotool can hang on a window that goes away while it looks (the previous program's): bounded.
-    window=$(timeout 5 xdotool search --onlyvisible --pid "$pid" --name "^${caption%% - *} " 2>/dev/null |
+    window=$(timeout 5 xdotool search --all --onlyvisible --pid "$pid" --name "^${caption%% - *} " 2>/dev/null |
                head -n1 || true)
     [ -n "$window" ] && return 0
     kill -0 "$pid" 2>/dev/null || { echo "the program ended before showing its window" >&2; return 1; }

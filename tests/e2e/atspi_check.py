@@ -5,8 +5,9 @@ drives it with the keyboard alone (xdotool): the names, roles and descriptions o
 rejected option reaching its field as an alert, Return starting a scenario, the focus after each change
 of the panel and at a zoom bound. Prints what a screen reader is told at each step.
 
-Usage: atspi_check.py WINDOW_ID NAME   (NAME: the window's accessible name; DISPLAY and the D-Bus
-session set by the caller)
+Usage: atspi_check.py WINDOW_ID NAME BUTTON_ROLE   (NAME: the window's accessible name; BUTTON_ROLE:
+the role name at-spi gives a push button, "push button" before 2.56, "button" since; DISPLAY and the
+D-Bus session set by the caller)
 """
 import subprocess
 import sys
@@ -18,7 +19,7 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
-WINDOW, NAME = sys.argv[1], sys.argv[2]
+WINDOW, NAME, BUTTON = sys.argv[1], sys.argv[2], sys.argv[3]
 DEADLINE_S = 15
 heard = []  # (event type, role, name, description), in order
 
@@ -178,9 +179,9 @@ def main():
         "Grandezza universo": ("text", ""),
         "Rinascita asteroidi ": ("check box", "Opzione non disponibile"),
         "Gravita' proporzianale alla massa delle stelle": ("check box", ""),
-        "INIZIO": ("push button", ""),
-        "Zoom meno": ("push button", "Dimezza l'immagine"),
-        "Zoom pi\u00f9": ("push button", "Raddoppia l'immagine"),
+        "INIZIO": (BUTTON, ""),
+        "Zoom meno": (BUTTON, "Dimezza l'immagine"),
+        "Zoom pi\u00f9": (BUTTON, "Raddoppia l'immagine"),
         "Universo": ("image", "Stelle: 0, asteroidi ancora visibili: 0, zoom: 0"),
     }
     shown = wait_for("the controls", lambda: (lambda c: c if all(n in c for n in expected) else None)(
