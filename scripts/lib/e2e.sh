@@ -56,12 +56,12 @@ e2e_cleanup() {
 # settings, and the portal starts the document portal, which mounts a FUSE file system in the
 # session's XDG_RUNTIME_DIR.
 bus_services_stopped() {
-  local services pid
-  mapfile -t services < <(ps -o pid= --ppid "$1" 2>/dev/null || true)
-  for pid in ${services[@]+"${services[@]}"}; do
+  local started pid
+  mapfile -t started < <(ps -o pid= --ppid "$1" 2>/dev/null || true)
+  for pid in ${started[@]+"${started[@]}"}; do
     kill -TERM "$pid" 2>/dev/null || true
   done
-  for pid in ${services[@]+"${services[@]}"}; do
+  for pid in ${started[@]+"${started[@]}"}; do
     poll_until 5 process_ended "$pid" || kill -KILL "$pid" 2>/dev/null || true
   done
 }
@@ -170,6 +170,21 @@ gl_stack_of() {
 }
 # resident_of PID: the process's resident memory, "34.1 MB".
 resident_of() { awk '/VmRSS/ { printf "%.1f MB", $2 / 1024 }' "/proc/$1/status"; }
+
+# drawing PID: the process used CPU in at least 4 of 10 tenths of a second in a row (for poll_until):
+# the program drawing its frames, 40 a second, which it does only while a scenario runs (a repaint alone,
+# of a click, takes one or two).
+drawing() {
+  local last now busy=0 _
+  last=$(awk '{ print $14 + $15 }' "/proc/$1/stat") || return 1
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    sleep 0.1
+    now=$(awk '{ print $14 + $15 }' "/proc/$1/stat") || return 1
+    [ "$now" = "$last" ] || busy=$((busy + 1))
+    last=$now
+  done
+  [ "$busy" -ge 4 ]
+}
 
 # wait_idle PID SECONDS: waits until the process has used no CPU for 0.5 s (sampled every 0.1 s from
 # /proc); returns 1 when it has not within SECONDS.

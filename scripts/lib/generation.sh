@@ -14,6 +14,20 @@ major_of() { "$@" 2>/dev/null | grep -oE '[0-9]+\.[0-9]+' | head -n1 | cut -d. -
 # minor_of COMMAND...: the second number of it.
 minor_of() { "$@" 2>/dev/null | grep -oE '[0-9]+\.[0-9]+' | head -n1 | cut -d. -f2; }
 
+generation_mutter=''
+# mutter_generation: mutter's major version (43, 48).
+mutter_generation() {
+  [ -n "$generation_mutter" ] || generation_mutter=$(major_of mutter --version)
+  echo "$generation_mutter"
+}
+# mutter_x11_rounding SCALE: how many pixels more than it asks for mutter may give an X11 window at the
+# integer monitor scale SCALE. mutter 48 keeps X11 windows in its logical pixels (its Xwayland native
+# scaling) and rounds an odd size up to whole ones: a window asking 1350 x 945 pixels at scale 2 gets
+# 1350 x 946. mutter 43 gives what is asked.
+mutter_x11_rounding() {
+  if [ "$(mutter_generation)" -ge 48 ]; then echo $(($1 - 1)); else echo 0; fi
+}
+
 generation_kwin=''
 # kwin_generation: KWin's major version (5, 6). Its packaged binary may not start here (a file
 # capability a container refuses): a plain copy tells it.
@@ -50,6 +64,7 @@ generation_atspi=''
 # nor its library tells it (Debian 13 renamed the library's package for the 64-bit time_t move).
 atspi_generation() {
   if [ -z "$generation_atspi" ]; then
+    # shellcheck disable=SC2016 # dpkg-query's own field syntax
     generation_atspi=$(minor_of dpkg-query -W -f '${Version}\n' libatspi2.0-0t64 libatspi2.0-0)
   fi
   echo "$generation_atspi"

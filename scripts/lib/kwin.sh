@@ -3,7 +3,8 @@
 # shellcheck disable=SC2034 # its functions set variables for the scripts that source it
 # Sourced, after e2e.sh, by the scripts that run the program on KDE Plasma's compositor: kde_test_setup,
 # start_kwin (and the kde_env it sets), start_fake_input, stop_kwin, kwin_script, kwin_window and
-# kwin_field, kwin_window_active, kwin_close_window, kwin_screenshot, kwin_panel_brightness.
+# kwin_field, kwin_window_active, kwin_close_window, kwin_screenshot, kwin_panel_brightness,
+# kwin_panel_open and kwin_scenario_runs.
 kwin_lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$kwin_lib/display.sh"
 source "$kwin_lib/generation.sh"
@@ -23,6 +24,8 @@ start_kwin() {
   rm -rf "$KDE_RUNTIME" "$home"
   mkdir -m 0700 "$KDE_RUNTIME" "$home"
   cp /usr/bin/kwin_wayland "$work/kwin_wayland"
+  # The X sockets' folder, which a desktop makes at boot: KWin 6 makes its X socket itself, there.
+  [ -d /tmp/.X11-unix ] || install -d -m 1777 /tmp/.X11-unix
   [ -n "$generation_kwin" ] || generation_kwin=$(major_of "$work/kwin_wayland" --version)
   local base=(env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$KDE_RUNTIME" LANG=C.UTF-8)
   "${base[@]}" dbus-daemon --session --nofork --address="$KDE_BUS" >"$work/kde-bus.log" 2>&1 &
@@ -163,6 +166,28 @@ kwin_screenshot() {
   size=$(env PATH=/usr/bin:/bin DBUS_SESSION_BUS_ADDRESS="$KDE_BUS" python3 "$kwin_lib/kwin_screenshot.py" \
            "$file.bgra" "$@") || return 1
   convert -size "$size" -depth 8 "bgra:$file.bgra" -alpha off "$file" && rm -f "$file.bgra"
+}
+
+# kwin_panel_open WORKDIR X Y SCALE: kwin_panel_brightness with the panel open, for kwin_scenario_runs;
+# "none" where KWin takes no screenshots (kwin_has_screenshots), once the program (app_pid) has drawn
+# nothing for half a second, as it does before a scenario starts. Fails when neither is so.
+# shellcheck disable=SC2154 # app_pid is the test's
+kwin_panel_open() {
+  if kwin_has_screenshots; then
+    kwin_panel_brightness "$@"
+  else
+    wait_idle "$app_pid" 10 && echo none
+  fi
+}
+# kwin_scenario_runs WORKDIR X Y SCALE OPEN: a scenario runs in the program's window (app_pid): its
+# options panel has closed (darker than half OPEN, kwin_panel_open's); where KWin takes no screenshots,
+# the program draws its frames (drawing, e2e.sh) instead.
+kwin_scenario_runs() {
+  if [ "$5" = none ]; then
+    drawing "$app_pid"
+  else
+    [ "$(kwin_panel_brightness "$1" "$2" "$3" "$4")" -lt $(($5 / 2)) ]
+  fi
 }
 
 # kwin_panel_brightness WORKDIR X Y SCALE: the mean brightness (0 to 100) of the options panel's empty
