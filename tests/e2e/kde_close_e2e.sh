@@ -5,7 +5,8 @@
 # each ending with code 0. Qt 6.4 may free the window's last frame callback twice as the window hides,
 # an abort or a crash at exit; the program runs with slow_frame_thread preloaded, which widens that
 # moment, so that a close that does not wait for the compositor's last answer fails about every other
-# time. Prints how long each close took.
+# time. With Qt 6.8, which frees it on its frame thread alone, the program does not wait, and the same
+# closes check that. Prints how long each close took.
 # Usage: kde_close_e2e.sh PROGRAM KWIN_FAKE_INPUT SLOW_FRAME_THREAD
 #        (needs kwin_wayland, Breeze, Xwayland, dbus-daemon, gdbus, python3-gi, ImageMagick)
 set -euo pipefail
