@@ -151,7 +151,7 @@ void set_spoken_name(QWidget* field, const QString& spoken)
     }
 }
 
-void lead_label_with(const QWidget* field, const QString& message)
+void lead_label_with(QWidget* field, const QString& message)
 {
     QLabel* label = label_of(field);
     if (label == nullptr) {
@@ -160,10 +160,17 @@ void lead_label_with(const QWidget* field, const QString& message)
     const QString resting = label->property(RESTING_NAME).toString();
     if (message.isEmpty()) {
         label->setAccessibleName(resting);
+        field->setAccessibleName(field->property(RESTING_NAME).toString());
         return;
     }
-    label->setAccessibleName(spoken_message(message) + QStringLiteral(" ") +
-                             (resting.isEmpty() ? label->text() : resting));
+    if (!field->property(RESTING_NAME).isValid()) {
+        field->setProperty(RESTING_NAME, field->accessibleName());
+    }
+    const QString spoken = spoken_message(message);
+    label->setAccessibleName(spoken + QStringLiteral(" ") + (resting.isEmpty() ? label->text() : resting));
+    // The field's own name too, which Orca 48 reads where its label is one it has read before (it keeps
+    // a field's label for a minute): then the label comes first, then the message, which names the field.
+    field->setAccessibleName(spoken);
 }
 
 QString spoken_message(const QString& message)

@@ -19,10 +19,11 @@ QLabel* label_of(const QWidget* field);
 /// would misread ("N° stelle"); the visible text stays.
 void set_spoken_name(QWidget* field, const QString& spoken);
 
-/// While a message about `field` stands, its label's accessible name begins with the message, so a
-/// screen reader landing on the field says the message first, then the field; an empty message gives the
-/// label its own name back. Orca reads a field by its label, and its description last, after the value.
-void lead_label_with(const QWidget* field, const QString& message);
+/// While a message about `field` stands, its label's accessible name begins with the message and the
+/// field's own name is the message, so a screen reader landing on the field says the message first, then
+/// the field; an empty message gives both their own names back. Orca reads a field by its label and by
+/// its name where the two differ, and its description last, after the value.
+void lead_label_with(QWidget* field, const QString& message);
 
 /// A message as it is spoken: without the «» around the option's name and with a comma for the colon,
 /// which a screen reader would otherwise name as symbols.

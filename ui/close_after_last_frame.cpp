@@ -2,8 +2,16 @@
 #include "ui/close_after_last_frame.h"
 
 #include <QEvent>
+#include <QLibraryInfo>
+#include <QVersionNumber>
 #include <QWidget>
 #include <QWindow>
+
+bool CloseAfterLastFrame::needed()
+{
+    // At run time: the Qt the program is given, whichever it was built with.
+    return QLibraryInfo::version() < QVersionNumber(6, 8);
+}
 
 CloseAfterLastFrame::CloseAfterLastFrame(QWidget& window, int maxWaitMs) : QObject(&window), m_window(window)
 {

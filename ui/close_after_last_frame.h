@@ -24,6 +24,11 @@ class CloseAfterLastFrame final : public QObject {
 
     explicit CloseAfterLastFrame(QWidget& window, int maxWaitMs = MAX_WAIT_MS);
 
+    /// Whether the Qt the program runs with needs the wait: Qt 6.4 does; Qt 6.8 frees the callback on
+    /// its frame thread alone (40 closes of 40 ended with code 0 without the wait, with the frame
+    /// thread slowed as in the test that fails every other close on 6.4), so there the close is not held.
+    static bool needed();
+
     /// For the window's closeEvent, once it has stopped drawing frames: true while the close waits
     /// (the event is then to be ignored); the window is closed again when it may be.
     bool holds_close();

@@ -270,7 +270,9 @@ void MainWindow::on_load()
     showNormal();
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
         new FixedSizeKeeper(*this);  // owned by the window
-        m_closeAfterLastFrame = new CloseAfterLastFrame(*this);
+        if (CloseAfterLastFrame::needed()) {
+            m_closeAfterLastFrame = new CloseAfterLastFrame(*this);
+        }
     }
     hide_bodies(m_shapes);
     m_canvas->refresh();

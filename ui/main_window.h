@@ -150,7 +150,7 @@ class MainWindow final : public QWidget {
     QLineEdit* m_errorField = nullptr;  ///< the field the standing message is about
     QTimer* m_tastiera;                 ///< the 50 ms pan tick ("keyboard"), running only while needed
     QTimer* m_frameDue;                 ///< fires when the next frame is due
-    CloseAfterLastFrame* m_closeAfterLastFrame = nullptr;  ///< on Wayland; owned by the window
+    CloseAfterLastFrame* m_closeAfterLastFrame = nullptr;  ///< on Wayland where needed; owned by the window
     bool m_centredWithFrame = false;
     bool m_panned = false;      ///< an arrow panned on the last tick of the panning timer
     bool m_tickQueued = false;  ///< a tick is on its way at once, for an arrow just pressed

@@ -36,13 +36,44 @@ e2e_cleanup() {
   local entry name command
   for entry in ${e2e_stops[@]+"${e2e_stops[@]}"}; do
     name=${entry#*:}
-    if [ -n "${!name:-}" ]; then kill "-${entry%%:*}" "${!name}" 2>/dev/null || true; fi
+    [ -n "${!name:-}" ] || continue
+    # A session bus first stops what it started on demand (bus_services_stopped).
+    [[ $name != *bus_pid ]] || bus_services_stopped "${!name}"
+    kill "-${entry%%:*}" "${!name}" 2>/dev/null || true
   done
   for command in ${e2e_exit_commands[@]+"${e2e_exit_commands[@]}"}; do
     "$command" || true
   done
-  [ -n "${work:-}" ] && rm -rf "$work"
+  if [ -n "${work:-}" ]; then
+    mounts_under_released "$work"
+    rm -rf "$work"
+  fi
   return 0
+}
+
+# bus_services_stopped BUS_PID: ends the services that the D-Bus daemon BUS_PID started on demand (its
+# children) and waits up to 5 s for them. With Qt 6.8 the program asks the desktop portal for its
+# settings, and the portal starts the document portal, which mounts a FUSE file system in the
+# session's XDG_RUNTIME_DIR.
+bus_services_stopped() {
+  local started pid
+  mapfile -t started < <(ps -o pid= --ppid "$1" 2>/dev/null || true)
+  for pid in ${started[@]+"${started[@]}"}; do
+    kill -TERM "$pid" 2>/dev/null || true
+  done
+  for pid in ${started[@]+"${started[@]}"}; do
+    poll_until 5 process_ended "$pid" || kill -KILL "$pid" 2>/dev/null || true
+  done
+}
+# mounts_under_released DIR: unmounts what is mounted below DIR (the document portal's file system),
+# lazily, deepest first, so that DIR can go.
+mounts_under_released() {
+  local target
+  [ -n "$1" ] && [ "$1" != / ] || return 0
+  findmnt -rn -o TARGET 2>/dev/null | awk -v dir="$1/" 'index($0, dir) == 1' | sort -r |
+    while read -r target; do
+      fusermount3 -u -z "$target" 2>/dev/null || umount -l "$target" 2>/dev/null || true
+    done
 }
 
 # on_exit COMMAND: when the script ends, after the stops below and before the work dir goes, runs
@@ -139,6 +170,21 @@ gl_stack_of() {
 }
 # resident_of PID: the process's resident memory, "34.1 MB".
 resident_of() { awk '/VmRSS/ { printf "%.1f MB", $2 / 1024 }' "/proc/$1/status"; }
+
+# drawing PID: the process used CPU in at least 4 of 10 tenths of a second in a row (for poll_until):
+# the program drawing its frames, 40 a second, which it does only while a scenario runs (a repaint alone,
+# of a click, takes one or two).
+drawing() {
+  local last now busy=0 _
+  last=$(awk '{ print $14 + $15 }' "/proc/$1/stat") || return 1
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    sleep 0.1
+    now=$(awk '{ print $14 + $15 }' "/proc/$1/stat") || return 1
+    [ "$now" = "$last" ] || busy=$((busy + 1))
+    last=$now
+  done
+  [ "$busy" -ge 4 ]
+}
 
 # wait_idle PID SECONDS: waits until the process has used no CPU for 0.5 s (sampled every 0.1 s from
 # /proc); returns 1 when it has not within SECONDS.

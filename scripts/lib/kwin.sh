@@ -3,9 +3,11 @@
 # shellcheck disable=SC2034 # its functions set variables for the scripts that source it
 # Sourced, after e2e.sh, by the scripts that run the program on KDE Plasma's compositor: kde_test_setup,
 # start_kwin (and the kde_env it sets), start_fake_input, stop_kwin, kwin_script, kwin_window and
-# kwin_field, kwin_window_active, kwin_close_window, kwin_screenshot, kwin_panel_brightness.
+# kwin_field, kwin_window_active, kwin_close_window, kwin_screenshot, kwin_panel_brightness,
+# kwin_panel_open and kwin_scenario_runs.
 kwin_lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$kwin_lib/display.sh"
+source "$kwin_lib/generation.sh"
 # start_kwin WORKDIR [WIDTH HEIGHT]: starts a session bus and KWin on its virtual backend with its
 # Xwayland, in a private XDG_RUNTIME_DIR (WORKDIR/runtime-kde, mode 0700) and HOME, with the fake-input
 # protocol and the screenshot API open to every client, and scripts' print() in its log. The packaged
@@ -22,6 +24,9 @@ start_kwin() {
   rm -rf "$KDE_RUNTIME" "$home"
   mkdir -m 0700 "$KDE_RUNTIME" "$home"
   cp /usr/bin/kwin_wayland "$work/kwin_wayland"
+  # The X sockets' folder, which a desktop makes at boot: KWin 6 makes its X socket itself, there.
+  [ -d /tmp/.X11-unix ] || install -d -m 1777 /tmp/.X11-unix
+  [ -n "$generation_kwin" ] || generation_kwin=$(major_of "$work/kwin_wayland" --version)
   local base=(env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$KDE_RUNTIME" LANG=C.UTF-8)
   "${base[@]}" dbus-daemon --session --nofork --address="$KDE_BUS" >"$work/kde-bus.log" 2>&1 &
   kde_bus_pid=$!
@@ -32,11 +37,16 @@ start_kwin() {
     "$work/kwin_wayland" --virtual --width "$width" --height "$height" --xwayland --socket "$KDE_SOCKET" \
     >"$kwin_log" 2>&1 &
   kwin_pid=$!
-  # KWin gives its Xwayland the display number on the command line.
+  # KWin 5 gives its Xwayland the display number on the command line; KWin 6 listens on the display's
+  # socket itself, and the first client (xprop here) has it start Xwayland and its window manager.
   # shellcheck disable=SC2317 # called through poll_until
   kwin_ready() {
     kill -0 "$kwin_pid" 2>/dev/null || return 1
-    KDE_DISPLAY=$(ps -o args= --ppid "$kwin_pid" | sed -n 's/^[^ ]*Xwayland \(:[0-9]*\) .*/\1/p' | head -n1)
+    if kwin_starts_xwayland_at_once; then
+      KDE_DISPLAY=$(ps -o args= --ppid "$kwin_pid" | sed -n 's/^[^ ]*Xwayland \(:[0-9]*\) .*/\1/p' | head -n1)
+    else
+      KDE_DISPLAY=$(x_display_listened_by "$kwin_pid")
+    fi
     [ -n "$KDE_DISPLAY" ] && DISPLAY=$KDE_DISPLAY xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1
   }
   if ! wait_for_socket "$kwin_pid" "$KDE_RUNTIME" "$KDE_SOCKET" || ! poll_until 30 kwin_ready; then
@@ -48,6 +58,16 @@ start_kwin() {
   kde_env=(env -u QT_QPA_PLATFORM -u XAUTHORITY "${qt_user_settings_unset[@]}"
            XDG_RUNTIME_DIR="$KDE_RUNTIME" WAYLAND_DISPLAY="$KDE_SOCKET" DISPLAY="$KDE_DISPLAY"
            DBUS_SESSION_BUS_ADDRESS="$KDE_BUS" XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE)
+}
+
+# x_display_listened_by PID: the X display (":N") whose socket in /tmp/.X11-unix process PID holds.
+x_display_listened_by() {
+  local fd inodes=''
+  for fd in "/proc/$1/fd/"*; do
+    inodes+="$(readlink "$fd" 2>/dev/null | sed -n 's/^socket:\[\([0-9]*\)\]$/\1/p') "
+  done
+  awk -v inodes="$inodes" 'BEGIN { n = split(inodes, list, " "); for (i = 1; i <= n; i++) own[list[i]] = 1 }
+    ($7 in own) && $8 ~ /\/tmp\/\.X11-unix\/X[0-9]+$/ { sub(/.*\/X/, ":", $8); print $8; exit }' /proc/net/unix
 }
 
 # kde_test_setup: how a test on KWin begins: the tools it needs, the controls' places, the work folder
@@ -84,11 +104,13 @@ stop_kwin() {
   # The bus last: KWin would otherwise see it go first.
   for pid in "${input_pid:-}" "${kwin_pid:-}" "${kde_bus_pid:-}"; do
     [ -n "$pid" ] || continue
+    [ "$pid" != "${kde_bus_pid:-}" ] || bus_services_stopped "$pid"
     kill "$pid" 2>/dev/null || true
     poll_until 5 process_ended "$pid" || kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
   input_pid='' kwin_pid='' kde_bus_pid=''
+  mounts_under_released "${KDE_RUNTIME:-}"
 }
 
 # kwin_script WORKDIR JAVASCRIPT: runs JAVASCRIPT in KWin's scripting (its `workspace`), where
@@ -114,7 +136,7 @@ kwin_script() {
 # desktopFileName and active. Empty while the process has no window.
 kwin_window() {
   kwin_script "$1" "
-    for (const w of workspace.clientList()) {
+    for (const w of workspace.$(kwin_window_list)()) {
       if (w.pid !== $2) continue;
       const f = w.frameGeometry, b = w.bufferGeometry, a = workspace.clientArea(KWin.PlacementArea, w);
       say('frame=' + [f.x, f.y, f.width, f.height].join(',') + ' client=' + [b.x, b.y, b.width, b.height].join(',') +
@@ -132,7 +154,7 @@ kwin_window_active() { info=$(kwin_window "$1" "$2") && [ "$(kwin_field active)"
 # kwin_close_window WORKDIR PID: asks the window of process PID to close, as KWin's close button, its
 # window menu and Alt+F4 do; returns 1 when KWin did not run it.
 kwin_close_window() {
-  kwin_script "$1" "for (const w of workspace.clientList()) if (w.pid === $2) w.closeWindow();" >/dev/null
+  kwin_script "$1" "for (const w of workspace.$(kwin_window_list)()) if (w.pid === $2) w.closeWindow();" >/dev/null
 }
 
 # kwin_screenshot FILE X Y WIDTH HEIGHT: that area of the screen into FILE (PNG), through
@@ -144,6 +166,28 @@ kwin_screenshot() {
   size=$(env PATH=/usr/bin:/bin DBUS_SESSION_BUS_ADDRESS="$KDE_BUS" python3 "$kwin_lib/kwin_screenshot.py" \
            "$file.bgra" "$@") || return 1
   convert -size "$size" -depth 8 "bgra:$file.bgra" -alpha off "$file" && rm -f "$file.bgra"
+}
+
+# kwin_panel_open WORKDIR X Y SCALE: kwin_panel_brightness with the panel open, for kwin_scenario_runs;
+# "none" where KWin takes no screenshots (kwin_has_screenshots), once the program (app_pid) has drawn
+# nothing for half a second, as it does before a scenario starts. Fails when neither is so.
+# shellcheck disable=SC2154 # app_pid is the test's
+kwin_panel_open() {
+  if kwin_has_screenshots; then
+    kwin_panel_brightness "$@"
+  else
+    wait_idle "$app_pid" 10 && echo none
+  fi
+}
+# kwin_scenario_runs WORKDIR X Y SCALE OPEN: a scenario runs in the program's window (app_pid): its
+# options panel has closed (darker than half OPEN, kwin_panel_open's); where KWin takes no screenshots,
+# the program draws its frames (drawing, e2e.sh) instead.
+kwin_scenario_runs() {
+  if [ "$5" = none ]; then
+    drawing "$app_pid"
+  else
+    [ "$(kwin_panel_brightness "$1" "$2" "$3" "$4")" -lt $(($5 / 2)) ]
+  fi
 }
 
 # kwin_panel_brightness WORKDIR X Y SCALE: the mean brightness (0 to 100) of the options panel's empty

@@ -127,10 +127,12 @@ stop_mutter() {
   fi
   for pid in "${bus_pid:-}" "${system_bus_pid:-}"; do
     [ -n "$pid" ] || continue
+    bus_services_stopped "$pid"
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
   mutter_pid='' bus_pid='' system_bus_pid=''
+  mounts_under_released "${GNOME_RUNTIME:-}"
 }
 
 # gnome_keys KEYSYM...: presses the keys (X keysyms in hex, ffe9 is Alt_L) together and

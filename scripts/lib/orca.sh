@@ -36,8 +36,9 @@ a11y_bus_address_known() {
 }
 
 # start_speech: speech-dispatcher on a socket of our own, with one output module, generic, that writes
-# each utterance as a line "LANGUAGE<TAB>TEXT" to $work/spoken instead of speaking it. The null ALSA
-# device stands in for a sound card the machine may not have.
+# each utterance as a line "LANGUAGE<TAB>TEXT" to $work/spoken instead of speaking it, in UTF-8 for
+# every language Orca asks for (Orca 48 under LANG=C.UTF-8 asks for "c"; a language the module does not
+# list gets ISO 8859-1). The null ALSA device stands in for a sound card the machine may not have.
 start_speech() {
   local conf=$work/speechd
   mkdir -p "$conf/modules" "$work/speechd-log"
@@ -60,6 +61,7 @@ GenericExecuteSynth "printf '%s\\\\t%s\\\\n' \\'\$LANGUAGE\\' \\'\$DATA\\' >>$wo
 GenericCmdDependency "printf"
 GenericLanguage "en" "en" "utf-8"
 GenericLanguage "it" "it" "utf-8"
+GenericLanguage "c" "c" "utf-8"
 AddVoice "en" "MALE1" "en"
 AddVoice "it" "MALE1" "it"
 EOF

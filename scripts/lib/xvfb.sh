@@ -3,7 +3,8 @@
 # shellcheck disable=SC2034 # its functions set variables for the scripts that source it
 # Sourced by the scripts that run the program under an X server of their own: start_xvfb,
 # wait_for_window, window_geometry, close_window. The window is known by its caption (load_controls,
-# which wait_for_window calls when the script has not).
+# which wait_for_window calls when the script has not) and its process: a window manager's frame may
+# carry the caption too (mutter 44 and later draw X11 title bars in a client of their own).
 source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
 
 # qt_on_x11: Qt programs started from here on use the X server in DISPLAY at its own scale, whatever
@@ -65,8 +66,9 @@ close_window() {
   return 1
 }
 
-# wait_for_window PID: waits up to 30 s for the program's window to be shown and sets `window` to its
-# id. Returns 1 when the program ends first or no window shows.
+# wait_for_window PID: waits up to 30 s for the window of process PID (its _NET_WM_PID) with the
+# program's caption to be shown and sets `window` to its id. Returns 1 when the program ends first or
+# no window shows.
 wait_for_window() {
   local pid=$1
   window=
@@ -74,7 +76,8 @@ wait_for_window() {
   for _ in $(seq 300); do
     # By the caption's start: the rest holds characters that a regular expression reads as its own.
     # xdotool can hang on a window that goes away while it looks (the previous program's): bounded.
-    window=$(timeout 5 xdotool search --onlyvisible --name "^${caption%% - *} " 2>/dev/null | head -n1 || true)
+    window=$(timeout 5 xdotool search --all --onlyvisible --pid "$pid" --name "^${caption%% - *} " 2>/dev/null |
+               head -n1 || true)
     [ -n "$window" ] && return 0
     kill -0 "$pid" 2>/dev/null || { echo "the program ended before showing its window" >&2; return 1; }
     sleep 0.1

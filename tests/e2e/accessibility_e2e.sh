@@ -9,6 +9,7 @@ set -euo pipefail
 here=$(dirname "$0")
 source "$here/../../scripts/lib/e2e.sh"
 source "$here/../../scripts/lib/xvfb.sh"
+source "$here/../../scripts/lib/generation.sh"
 program=$1
 closer=$2
 launcher=/usr/libexec/at-spi-bus-launcher
@@ -68,7 +69,7 @@ app_pid=$!
 wait_for_window "$app_pid" || fail "the program's window did not show"
 
 "$python" "$here/atspi_check.py" "$window" \
-  "Attrazione, versione 4. Usa le frecce direzionali per muovere la visuale, ora con zoom" ||
+  "Attrazione, versione 4. Usa le frecce direzionali per muovere la visuale, ora con zoom" "$(button_role en)" ||
   fail "what the screen reader reads"
 
 close_program "$closer"

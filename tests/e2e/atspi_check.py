@@ -5,8 +5,9 @@ drives it with the keyboard alone (xdotool): the names, roles and descriptions o
 rejected option reaching its field as an alert, Return starting a scenario, the focus after each change
 of the panel and at a zoom bound. Prints what a screen reader is told at each step.
 
-Usage: atspi_check.py WINDOW_ID NAME   (NAME: the window's accessible name; DISPLAY and the D-Bus
-session set by the caller)
+Usage: atspi_check.py WINDOW_ID NAME BUTTON_ROLE   (NAME: the window's accessible name; BUTTON_ROLE:
+the role name at-spi gives a push button, "push button" before 2.56, "button" since; DISPLAY and the
+D-Bus session set by the caller)
 """
 import subprocess
 import sys
@@ -18,7 +19,7 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
-WINDOW, NAME = sys.argv[1], sys.argv[2]
+WINDOW, NAME, BUTTON = sys.argv[1], sys.argv[2], sys.argv[3]
 DEADLINE_S = 15
 heard = []  # (event type, role, name, description), in order
 
@@ -178,9 +179,9 @@ def main():
         "Grandezza universo": ("text", ""),
         "Rinascita asteroidi ": ("check box", "Opzione non disponibile"),
         "Gravita' proporzianale alla massa delle stelle": ("check box", ""),
-        "INIZIO": ("push button", ""),
-        "Zoom meno": ("push button", "Dimezza l'immagine"),
-        "Zoom pi\u00f9": ("push button", "Raddoppia l'immagine"),
+        "INIZIO": (BUTTON, ""),
+        "Zoom meno": (BUTTON, "Dimezza l'immagine"),
+        "Zoom pi\u00f9": (BUTTON, "Raddoppia l'immagine"),
         "Universo": ("image", "Stelle: 0, asteroidi ancora visibili: 0, zoom: 0"),
     }
     shown = wait_for("the controls", lambda: (lambda c: c if all(n in c for n in expected) else None)(
@@ -200,8 +201,9 @@ def main():
         fail("a hidden button is showing")
     expect_focus(frame, "INIZIO", "opened")
 
-    # A wrong number of asteroids, then Return on INIZIO: the message is an alert and leads the name of
-    # the field's label, which a screen reader reads first when the field takes the focus.
+    # A wrong number of asteroids, then Return on INIZIO: the message is an alert, leads the name of the
+    # field's label, which a screen reader reads first when the field takes the focus, and is the field's
+    # own name, which one that kept the label from before reads.
     key("Tab")
     expect_focus(frame, "Quanti asteroidi", "Tab")
     mark = retype_then_press_inizio(frame, "400", "KP_Enter")
@@ -212,7 +214,7 @@ def main():
     print(f"keypad Enter on INIZIO with 400 asteroids: alert '{message}'")
     if message != "Quanti asteroidi, inserire un numero intero da 0 a 360.":
         fail(f"the alert says '{message}'")
-    field = expect_focus(frame, "Quanti asteroidi", "after the alert")
+    field = expect_focus(frame, message, "after the alert")
     labels = [target for relation in field.getRelationSet()
               if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
               for target in (relation.getTarget(i) for i in range(relation.getNTargets()))]
@@ -224,7 +226,7 @@ def main():
     if text(field, "description") != "max 350":
         fail(f"the field's description is '{text(field, 'description')}', not its limit")
     moves = last_focus_events(mark)
-    if [e[2] for e in moves] != ["Quanti asteroidi"]:
+    if [e[2] for e in moves] != [message]:
         fail("the focus went through " + ", ".join(describe_event(e) for e in moves))
 
     # Put right: Return on INIZIO starts, the focus lands on OPZIONI, the field's description is back.
@@ -242,6 +244,7 @@ def main():
         fail("no asteroid in play")
     wait_for(f"the label of 'Quanti asteroidi' back to its own name (it reads '{labels[0].name}')",
              lambda: labels[0].name == "Quanti asteroidi")
+    wait_for(f"the field back to its own name (it reads '{field.name}')", lambda: field.name == "Quanti asteroidi")
     told = [e for e in heard[mark:] if e[0] == "object:property-change:accessible-description"
             and e[2] == "Universo"]
     print(f"  told {len(told)} time(s) since the start: " + "; ".join(e[3] for e in told))

@@ -18,6 +18,7 @@ source "$(dirname "$0")/../../scripts/lib/e2e.sh"
 source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
 source "$(dirname "$0")/../../scripts/lib/mutter.sh"
 source "$(dirname "$0")/../../scripts/lib/picture.sh"
+source "$(dirname "$0")/../../scripts/lib/generation.sh"
 program=$1
 entry=$2
 
@@ -100,12 +101,21 @@ gnome_keys ffe9 ffc1 || fail "could not send Alt+F4 through mutter's RemoteDeskt
 await_exit "mutter closed it"
 echo "closed by mutter (Alt+F4): exit code 0"
 
-# The user's own choice wins: natively, with Qt's own title bar.
+# The user's own choice wins: natively, with Qt's own title bar, which mutter leaves to it. Qt 6.4's
+# brings Mesa in as the window is made; Qt 6.8's does not.
 start_program QT_QPA_PLATFORM=wayland
-# Qt's own title bar, which mutter leaves to it, brings Mesa in as the window is made.
-native() { [ "$(qt_platform_of "$app_pid")" = wayland ] && [ -n "$(gl_stack_of "$app_pid")" ]; }
-poll_until 20 native || fail "with QT_QPA_PLATFORM=wayland the program loaded: $(qt_platform_of "$app_pid" | tr '\n' ' ')"
-echo "QT_QPA_PLATFORM=wayland: native; resident $(resident_of "$app_pid"), Mesa: $(gl_stack_of "$app_pid")"
+if qt_title_bar_brings_mesa "$program"; then
+  native() { [ "$(qt_platform_of "$app_pid")" = wayland ] && [ -n "$(gl_stack_of "$app_pid")" ]; }
+  poll_until 20 native || fail "with QT_QPA_PLATFORM=wayland the program loaded: $(qt_platform_of "$app_pid" | tr '\n' ' ')"
+else
+  # Once the window is made and drawn (the program idle, its panel open), still no Mesa.
+  native() { [ "$(qt_platform_of "$app_pid")" = wayland ]; }
+  poll_until 20 native || fail "with QT_QPA_PLATFORM=wayland the program loaded: $(qt_platform_of "$app_pid" | tr '\n' ' ')"
+  wait_idle "$app_pid" 20 || fail "natively the program stays busy"
+  [ -z "$(gl_stack_of "$app_pid")" ] || fail "natively with Qt 6.8 Mesa's GL is loaded: $(gl_stack_of "$app_pid")"
+fi
+echo "QT_QPA_PLATFORM=wayland (Qt $(qt_generation "$program")): native; resident $(resident_of "$app_pid")," \
+  "Mesa: $(gl_stack_of "$app_pid")"
 kill_native
 
 stop_mutter

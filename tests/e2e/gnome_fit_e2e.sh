@@ -11,6 +11,7 @@ set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib/e2e.sh"
 source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
 source "$(dirname "$0")/../../scripts/lib/mutter.sh"
+source "$(dirname "$0")/../../scripts/lib/generation.sh"
 program=$1
 
 gnome_test_setup
@@ -42,7 +43,10 @@ fi
 [ "$width" -lt 2000 ] || fail "the window is ${width}x$height, though 2000 x 1400 do not fit"
 scaled() { awk -v n="$1" -v k="$2" 'BEGIN { printf "%d", n * k + 0.5 }'; }
 k=$(awk -v w="$width" 'BEGIN { print w / 1000 }')
-[ "$height" = "$(scaled 700 "$k")" ] || fail "the window is ${width}x$height, not 10 by 7"
+rounding=$(mutter_x11_rounding 2)
+tall=$(scaled 700 "$k")
+{ [ "$height" -ge "$tall" ] && [ "$height" -le $((tall + rounding)) ]; } ||
+  fail "the window is ${width}x$height, not 10 by 7 (mutter rounds up by $rounding at most)"
 
 # The mean brightness (0 to 100) of the panel's empty column, right of its fields.
 panel_brightness() {

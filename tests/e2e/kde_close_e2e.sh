@@ -5,7 +5,8 @@
 # each ending with code 0. Qt 6.4 may free the window's last frame callback twice as the window hides,
 # an abort or a crash at exit; the program runs with slow_frame_thread preloaded, which widens that
 # moment, so that a close that does not wait for the compositor's last answer fails about every other
-# time. Prints how long each close took.
+# time. With Qt 6.8, which frees it on its frame thread alone, the program does not wait, and the same
+# closes check that. Prints how long each close took.
 # Usage: kde_close_e2e.sh PROGRAM KWIN_FAKE_INPUT SLOW_FRAME_THREAD
 #        (needs kwin_wayland, Breeze, Xwayland, dbus-daemon, gdbus, python3-gi, ImageMagick)
 set -euo pipefail
@@ -19,7 +20,7 @@ kde_test_setup
 start_kwin "$work" 1280 1024 || fail "no compositor"
 start_fake_input "$work" "$fake_input"
 
-panel_closed() { [ "$(kwin_panel_brightness "$work" "$cx" "$cy" 1)" -lt $((open / 2)) ]; }
+panel_closed() { kwin_scenario_runs "$work" "$cx" "$cy" 1 "$open"; }
 # shellcheck disable=SC2154 # control_x and control_y are load_controls' (display.sh)
 click_on() { echo "move $((cx + control_x[$1])) $((cy + control_y[$1])) click" >&7; }
 since_ms() { echo $((($(date +%s%N) - $1) / 1000000)); }
@@ -32,7 +33,7 @@ for round in 1 2 3 4 5 6 7 8; do
   app_pid=$!
   poll_until 30 kwin_window_active "$work" "$app_pid" || fail "KWin shows no window of the program's: $info"
   IFS=, read -r cx cy _ _ <<<"$(kwin_field client)"
-  open=$(kwin_panel_brightness "$work" "$cx" "$cy" 1) || fail "no screenshot from KWin"
+  open=$(kwin_panel_open "$work" "$cx" "$cy" 1) || fail "no screenshot from KWin (or, without, the program draws before INIZIO)"
   click_on cmdOrbit
   poll_until 10 panel_closed || fail "a click on INIZIO did not start the scenario"
 

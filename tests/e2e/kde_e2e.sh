@@ -70,12 +70,17 @@ echo "app id \"$app_id\" = the desktop entry's name"
 # The title bar in a picture: Breeze's buttons are dark marks on its light bar, right of the caption,
 # which it cuts short before them: in the last 56 px, minimise (a chevron) and close (a cross), and
 # no maximise between them.
-kwin_screenshot "$work/bar.png" "$fx" "$fy" "$fw" $((cy - fy)) || fail "no screenshot from KWin"
-marks=$(convert "$work/bar.png" -crop "56x$((cy - fy))+$((fw - 56))+0" +repage -colorspace gray \
-          -threshold 50% -negate -define connected-components:verbose=true -connected-components 8 null: |
-        awk 'NR > 2 && $NF == "gray(255)" && $4 >= 10 { n++ } END { print n + 0 }')
-echo "title bar: $marks buttons at its right end"
-[ "$marks" -eq 2 ] || fail "KWin's title bar shows $marks buttons at its right end, not minimise and close"
+# Where KWin takes no screenshots (KWin 6 without a GPU) the flags above are what Breeze follows.
+if kwin_has_screenshots; then
+  kwin_screenshot "$work/bar.png" "$fx" "$fy" "$fw" $((cy - fy)) || fail "no screenshot from KWin"
+  marks=$(convert "$work/bar.png" -crop "56x$((cy - fy))+$((fw - 56))+0" +repage -colorspace gray \
+            -threshold 50% -negate -define connected-components:verbose=true -connected-components 8 null: |
+          awk 'NR > 2 && $NF == "gray(255)" && $4 >= 10 { n++ } END { print n + 0 }')
+  echo "title bar: $marks buttons at its right end"
+  [ "$marks" -eq 2 ] || fail "KWin's title bar shows $marks buttons at its right end, not minimise and close"
+else
+  echo "title bar: not seen, KWin $(kwin_generation) takes no screenshots here; its flags above"
+fi
 
 # The options typed as a user does, then INIZIO.
 type_into() {  # type_into NAME TEXT: the field NAME
@@ -87,7 +92,16 @@ shoot_field() {
   IFS='x+' read -r w h x y <<<"$field_box"
   kwin_screenshot "$1" $((cx + x)) $((cy + y)) "$w" "$h"
 }
-typed_scenario_starts shoot_field
+if kwin_has_screenshots; then
+  typed_scenario_starts shoot_field
+else
+  # Without pictures the typed options cannot be seen (30 still stars draw nothing more once shown):
+  # INIZIO with the default ones starts a scenario, whose asteroids the program draws.
+  wait_idle "$app_pid" 10 || fail "the program draws before INIZIO"
+  press cmdOrbit
+  poll_until 10 drawing "$app_pid" || fail "after INIZIO no scenario runs"
+  echo "INIZIO: a scenario runs; typed options not seen: KWin $(kwin_generation) takes no screenshots here"
+fi
 
 signal_program TERM
 

@@ -16,7 +16,6 @@ fake_input=$2
 kde_test_setup
 
 scaled() { awk -v n="$1" -v k="$2" 'BEGIN { printf "%d", n * k + 0.5 }'; }
-panel_brightness() { kwin_panel_brightness "$work" "$cx" "$cy" "$k"; }
 
 for entry in "1000 700 1" "1366 768 1.5"; do
   read -r screen_width screen_height scale <<<"$entry"
@@ -38,10 +37,10 @@ for entry in "1000 700 1" "1366 768 1.5"; do
   k=$(awk -v w="$cw" 'BEGIN { print w / 1000 }')
   [ "$ch" = "$(scaled 700 "$k")" ] || fail "the window is $cw x $ch, not 10 by 7"
 
-  open=$(panel_brightness) || fail "no screenshot from KWin"
+  open=$(kwin_panel_open "$work" "$cx" "$cy" "$k") || fail "no screenshot from KWin (or, without, the program draws before INIZIO)"
   echo "move $((cx + $(scaled "${control_x[cmdOrbit]}" "$k"))) $((cy + $(scaled "${control_y[cmdOrbit]}" "$k"))) click" >&7
-  panel_closed() { [ "$(panel_brightness)" -lt $((open / 2)) ]; }
-  poll_until 10 panel_closed || fail "a click on INIZIO did not close the panel (brightness $open, then $(panel_brightness))"
+  panel_closed() { kwin_scenario_runs "$work" "$cx" "$cy" "$k" "$open"; }
+  poll_until 10 panel_closed || fail "a click on INIZIO did not start the scenario (panel's brightness $open before)"
   echo "${screen_width}x$screen_height at $scale: INIZIO reached, the panel closed"
 
   signal_program TERM

@@ -14,6 +14,7 @@ here=$(dirname "$0")
 source "$here/../../scripts/lib/e2e.sh"
 source "$here/../../scripts/lib/xvfb.sh"
 source "$here/../../scripts/lib/orca.sh"
+source "$here/../../scripts/lib/generation.sh"
 program=$1
 closer=$2
 language=${3:-en}
@@ -77,10 +78,12 @@ wait_for_window "$app_pid" || fail "the program's window did not show"
 xdotool windowfocus --sync "$window"
 
 if [ "$language" = en ]; then
-  text_role=text push_button="push button" notification=notification selected=selected
+  text_role=text notification=notification selected=selected
 else
-  text_role=testo push_button=pulsante notification=notifica selected=selezionato
+  text_role=testo notification=notifica selected=selezionato
 fi
+push_button=$(button_role "$language")
+echo "Orca $(orca_generation), at-spi 2.$(atspi_generation): a button is read as \"$push_button\""
 
 # orca_gone: fails when Orca is no longer running, which explains why nothing more is said.
 orca_gone() {
@@ -105,13 +108,17 @@ expect() {
   echo "$what:"
   spoken_since_mark | sed 's/^/    /'
 }
-# expect_in_order WHAT FIRST SECOND: both said since the last mark, FIRST in an utterance before SECOND's.
+# expect_in_order WHAT TEXT...: each TEXT said since the last mark, each after the one before it (in the
+# same utterance or a later one: Orca 43 says a notification's role and name as one, Orca 48 as two).
 expect_in_order() {
-  local first second
-  expect "$1" "$2" "$3"
-  first=$(spoken_since_mark | grep -nF -- "$2" | head -n1 | cut -d: -f1)
-  second=$(spoken_since_mark | grep -nF -- "$3" | tail -n1 | cut -d: -f1)
-  [ "$first" -le "$second" ] || fail "$1: '$3' was said before '$2'"
+  local what=$1 rest text
+  expect "$@"
+  shift
+  rest=$(spoken_since_mark | tr '\n' ' ')
+  for text in "$@"; do
+    [[ $rest == *"$text"* ]] || fail "$what: '$text' was not said after what comes before it"
+    rest=${rest#*"$text"}
+  done
 }
 # settle: waits until Orca has handled what came before (idle: wait_idle) before more keys go. Qt 6.4
 # offers each key to the screen reader and waits 100 ms for its answer; when Orca is busy that runs out
@@ -156,14 +163,17 @@ keys Tab
 # Its whole value: Qt 6.4's own text attributes made Orca read "300" as "30".
 expect "Tab into the first field" "Quanti asteroidi $text_role" "300 $selected" "max 350"
 
-# 400 asteroids, then Return on INIZIO: the message first, then the field; its quotes unnamed, once.
+# 400 asteroids, then Return on INIZIO: the message before the field's role and value; its quotes
+# unnamed, once. Orca 43 reads the field by its label, which the message leads ("... da 0 a 360.
+# Quanti asteroidi text"); Orca 48, which keeps the label it read on the Tab above, by that label and
+# its name, the message ("Quanti asteroidi Quanti asteroidi, inserire ... da 0 a 360. text").
 spoken_mark
 type_over 400
 keys shift+Tab
 expect "Shift+Tab" "INIZIO $push_button"
 keys Return
-expect_in_order "a rejected 400" "Quanti asteroidi, inserire un numero intero da 0 a 360." "Quanti asteroidi $text_role"
-expect "a rejected 400" "400 $selected"
+expect_in_order "a rejected 400" "Quanti asteroidi, inserire un numero intero da 0 a 360." "$text_role" \
+  "400 $selected"
 never_said "a rejected 400" "angle bracket"
 never_said "a rejected 400" "«"
 [ "$(spoken_since_mark | grep -cF "inserire un numero intero")" -eq 1 ] || fail "the message was said more than once"
@@ -173,13 +183,13 @@ type_over 300
 keys shift+Tab
 expect "Shift+Tab" "INIZIO $push_button"
 keys Return
-expect_in_order "a start" "OPZIONI $push_button" "$notification Avviato, 1 stella, 300 asteroidi"
+expect_in_order "a start" "OPZIONI $push_button" "$notification" "Avviato, 1 stella, 300 asteroidi"
 
 # Zoom out: each press says the step, without leaving the button.
 keys Tab
 expect "Tab onto Zoom -" "Zoom meno $push_button" "Dimezza l'immagine"
 keys space
-expect "a zoom press" "$notification Zoom, meno 1"
+expect_in_order "a zoom press" "$notification" "Zoom, meno 1"
 # Nine more, quickly: told once, by the outcome, the bound with it.
 keys space space space space space space space space space
 expect "the zoom at its bound" "Zoom, meno 10" "Zoom meno non disponibile"
@@ -194,7 +204,7 @@ fi
 
 # An arrow pans; once it is up, where the view is.
 keys Right
-expect "an arrow pan" "$notification Visuale 100 a destra"
+expect_in_order "an arrow pan" "$notification" "Visuale 100 a destra"
 
 # Closed: Orca is stopped after the program has gone, and its log is read whole.
 closed_at=$(date +%H:%M:%S.%N)
@@ -205,7 +215,7 @@ kill -TERM "$orca_pid"
 poll_until "$deadline" process_ended "$orca_pid" || fail "Orca did not stop"
 wait "$orca_pid" 2>/dev/null || true
 orca_pid=
-grep -q "SPEECH OUTPUT: '$notification Avviato" "$work/orca.log" || fail "Orca's log lacks its speech"
+grep -q "SPEECH OUTPUT: '.*Avviato, 1 stella" "$work/orca.log" || fail "Orca's log lacks its speech"
 # Orca may still be handling the program's last events as its objects vanish, and then notes, stamped
 # with the time, that the application no longer answers: only from the close on is that no fault.
 except_gone_after_close() {

@@ -275,6 +275,8 @@ TEST_P(OptionAlert, TheMessageIsAnnouncedAndLeadsItsFieldsLabelUntilAGoodStart)
         // The field's label, which a screen reader reads before the field, leads with the message by the
         // time the field gets the focus; the description stays, so the message is read once.
         EXPECT_EQ(name_of(label), spoken + " " + bad.labelName);
+        // The field's own name is the message, for a screen reader that kept the label it read before.
+        EXPECT_EQ(name_of(field), spoken);
         EXPECT_EQ(description_of(field), bad.rest);
         const auto focus = heard.of(QAccessible::Focus);
         ASSERT_FALSE(focus.empty());
@@ -296,6 +298,7 @@ TEST_P(OptionAlert, TheMessageIsAnnouncedAndLeadsItsFieldsLabelUntilAGoodStart)
         EXPECT_FALSE(message->isVisible());
         EXPECT_EQ(description_of(field), bad.rest);
         EXPECT_EQ(name_of(label), bad.labelName);
+        EXPECT_EQ(name_of(field), bad.labelName);
         EXPECT_TRUE(driver.window().world().simulating);
     });
     driver.run();
@@ -328,6 +331,7 @@ TEST(OptionAlert, AnotherWrongFieldOrClosingThePanelGivesTheFirstItsLabelBack)
         text3->setText(QStringLiteral("99"));
         driver.click("cmdOrbit");
         EXPECT_EQ(name_of(label1), "Quanti asteroidi");
+        EXPECT_EQ(name_of(text1), "Quanti asteroidi");
         EXPECT_EQ(name_of(label3),
                   spoken_message(driver.control<QLabel>("optionError")->text()).toStdString() +
                       " Numero di stelle");
@@ -335,6 +339,7 @@ TEST(OptionAlert, AnotherWrongFieldOrClosingThePanelGivesTheFirstItsLabelBack)
         driver.click("Command3");
         EXPECT_FALSE(driver.control("optionError")->isVisible());
         EXPECT_EQ(name_of(label3), "Numero di stelle");
+        EXPECT_EQ(name_of(text3), "Numero di stelle");
     });
     driver.run();
 }
