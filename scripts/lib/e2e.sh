@@ -37,31 +37,37 @@ e2e_cleanup() {
   for entry in ${e2e_stops[@]+"${e2e_stops[@]}"}; do
     name=${entry#*:}
     [ -n "${!name:-}" ] || continue
-    # A session bus first stops what it started on demand (bus_services_stopped).
-    [[ $name != *bus_pid ]] || bus_services_stopped "${!name}"
     kill "-${entry%%:*}" "${!name}" 2>/dev/null || true
   done
   for command in ${e2e_exit_commands[@]+"${e2e_exit_commands[@]}"}; do
     "$command" || true
   done
   if [ -n "${work:-}" ]; then
+    processes_naming_stopped "$work"
     mounts_under_released "$work"
     rm -rf "$work"
   fi
   return 0
 }
 
-# bus_services_stopped BUS_PID: ends the services that the D-Bus daemon BUS_PID started on demand (its
-# children) and waits up to 5 s for them. With Qt 6.8 the program asks the desktop portal for its
-# settings, and the portal starts the document portal, which mounts a FUSE file system in the
-# session's XDG_RUNTIME_DIR.
-bus_services_stopped() {
-  local started pid
-  mapfile -t started < <(ps -o pid= --ppid "$1" 2>/dev/null || true)
-  for pid in ${started[@]+"${started[@]}"}; do
+# processes_naming_stopped DIR: ends every process whose environment names DIR (the test's folder, or a
+# session's XDG_RUNTIME_DIR in it), other than this script, and waits up to 5 s for them: what the test
+# started, and what those started, among them the services a session bus started on demand, which it
+# hands on to init. With Qt 6.8 the program asks the desktop portal for its settings, and the portal
+# starts the document portal, which mounts a FUSE file system in the session's XDG_RUNTIME_DIR.
+processes_naming_stopped() {
+  local dir=$1 file pid found=()
+  [ -n "$dir" ] && [ "$dir" != / ] || return 0
+  for file in /proc/[0-9]*/environ; do
+    pid=${file#/proc/}
+    pid=${pid%/environ}
+    if [ "$pid" = "$$" ] || [ "$pid" = "$BASHPID" ]; then continue; fi
+    if tr '\0' '\n' 2>/dev/null <"$file" | grep -qF -- "=$dir"; then found+=("$pid"); fi
+  done
+  for pid in ${found[@]+"${found[@]}"}; do
     kill -TERM "$pid" 2>/dev/null || true
   done
-  for pid in ${started[@]+"${started[@]}"}; do
+  for pid in ${found[@]+"${found[@]}"}; do
     poll_until 5 process_ended "$pid" || kill -KILL "$pid" 2>/dev/null || true
   done
 }

@@ -104,12 +104,12 @@ stop_kwin() {
   # The bus last: KWin would otherwise see it go first.
   for pid in "${input_pid:-}" "${kwin_pid:-}" "${kde_bus_pid:-}"; do
     [ -n "$pid" ] || continue
-    [ "$pid" != "${kde_bus_pid:-}" ] || bus_services_stopped "$pid"
     kill "$pid" 2>/dev/null || true
     poll_until 5 process_ended "$pid" || kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
   input_pid='' kwin_pid='' kde_bus_pid=''
+  processes_naming_stopped "${KDE_RUNTIME:-}"
   mounts_under_released "${KDE_RUNTIME:-}"
 }
 

@@ -127,11 +127,11 @@ stop_mutter() {
   fi
   for pid in "${bus_pid:-}" "${system_bus_pid:-}"; do
     [ -n "$pid" ] || continue
-    bus_services_stopped "$pid"
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
   mutter_pid='' bus_pid='' system_bus_pid=''
+  processes_naming_stopped "${GNOME_RUNTIME:-}"
   mounts_under_released "${GNOME_RUNTIME:-}"
 }
 
