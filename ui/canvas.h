@@ -22,10 +22,10 @@ class Canvas final : public QWidget {
 
     /// Schedules one repaint of what changed since the last call: the tiles under the old and new
     /// pictures of the bodies whose pictures changed (moved by a device pixel or more, resized,
-    /// recoloured, appeared or vanished); or everything when the border, the scale, the size or the pixel
-    /// ratio changed, or where one full repaint costs less than those tiles (their pixels, and a price for
-    /// each rectangle they make). Call it after each frame, pan, zoom or start, not per shape.
-    /// Allocates nothing of its own.
+    /// recoloured, appeared or vanished), or the one rectangle around those tiles where it costs less
+    /// (their pixels, and a price for each rectangle they make); or everything when the border, the
+    /// scale, the size or the pixel ratio changed, or where one full repaint costs less still. Call it
+    /// after each frame, pan, zoom or start, not per shape. Allocates nothing of its own.
     void refresh();
 
     /// How many times the static layer (field, border, stars) has been rendered.
