@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "ui/downscaler.h"
 
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 Downscaler::Downscaler(QWidget& window) : QWidget(&window)
 {
@@ -15,12 +19,13 @@ Downscaler::Downscaler(QWidget& window) : QWidget(&window)
 
 void Downscaler::paintEvent(QPaintEvent* event)
 {
-    // Called again from inside render() below, for this widget's own part of the window.
-    if (m_rendering) {
+    QPainter painter(this);
+    if (!painter.isActive()) {
         return;
     }
-    QPainter painter(this);
-    const qreal ratio = devicePixelRatioF();
+    // The ratio of what is painted on: the window's backing store, or an image the window is rendered
+    // into (as below, or by a grab), whose own ratio the painter follows.
+    const qreal ratio = painter.paintEngine()->paintDevice()->devicePixelRatioF();
     if (!needed(ratio, painter.deviceTransform().m11())) {
         return;
     }
@@ -29,17 +34,50 @@ void Downscaler::paintEvent(QPaintEvent* event)
         m_picture = QImage(size(), QImage::Format_RGB32);
     }
     const QRegion& exposed = event->region();
-    m_rendering = true;
-    parentWidget()->render(&m_picture, exposed.boundingRect().topLeft(), exposed,
-                           QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    m_rendering = false;
-    // Each device pixel from the logical ones around it, the same whichever rectangle repaints it. The
-    // exposed rectangles reach a pixel or more past whatever changed in them, as far as it samples.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF whole(0, 0, width() * ratio, height() * ratio);
+    // The window's background, then each control beneath this one, in their order: a widget in its
+    // paint event cannot be rendered again.
+    QWidget& window = *parentWidget();
+    const QPoint origin = exposed.boundingRect().topLeft();
+    window.render(&m_picture, origin, exposed, QWidget::DrawWindowBackground);
+    for (QObject* child : window.children()) {
+        auto* control = qobject_cast<QWidget*>(child);
+        if (control == this) {
+            break;
+        }
+        if (control == nullptr || !control->isVisible()) {
+            continue;
+        }
+        const QRegion part = exposed.translated(-control->pos()) & control->rect();
+        if (!part.isEmpty()) {
+            control->render(&m_picture, control->pos() + part.boundingRect().topLeft(), part,
+                            QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        }
+    }
+    // Each device pixel is the logical pixel under its centre, worked out here rather than by a scaled
+    // blit, whose fixed-point steps drift by a pixel across the window: the same pixel whichever
+    // rectangle repaints it. Edges rounded as the clip's are, to the nearest.
+    const QSize deviceSize(static_cast<int>(std::lround(width() * ratio)),
+                           static_cast<int>(std::lround(height() * ratio)));
+    if (m_device.size() != deviceSize) {
+        m_device = QImage(deviceSize, QImage::Format_RGB32);
+    }
+    const auto device_edge = [ratio](int logical) { return static_cast<int>(std::lround(logical * ratio)); };
+    const auto logical_of = [ratio](int device, int limit) {
+        return std::min(limit - 1, static_cast<int>(std::floor((device + 0.5) / ratio)));
+    };
     for (const QRect& rect : exposed) {
-        const QRectF device(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio);
-        painter.setClipRect(device.toAlignedRect(), Qt::ReplaceClip);
-        painter.drawImage(whole, m_picture);
+        const QRect device =
+            QRect(QPoint(device_edge(rect.left()), device_edge(rect.top())),
+                  QPoint(device_edge(rect.right() + 1) - 1, device_edge(rect.bottom() + 1) - 1)) &
+            m_device.rect();
+        for (int y = device.top(); y <= device.bottom(); ++y) {
+            const auto* from =
+                reinterpret_cast<const QRgb*>(m_picture.constScanLine(logical_of(y, m_picture.height())));
+            auto* to = reinterpret_cast<QRgb*>(m_device.scanLine(y));
+            for (int x = device.left(); x <= device.right(); ++x) {
+                to[x] = from[logical_of(x, m_picture.width())];
+            }
+        }
+        painter.drawImage(device.topLeft(), m_device, device);
     }
 }

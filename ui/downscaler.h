@@ -26,5 +26,5 @@ class Downscaler final : public QWidget {
 
   private:
     QImage m_picture;  ///< the window in logical pixels, kept up to date where it was repainted
-    bool m_rendering = false;
+    QImage m_device;   ///< the same scaled to device pixels
 };

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <ostream>
@@ -753,3 +754,85 @@ TEST(RejectedStart, BeforeAnyStartNothingStarts)
 }
 
 }  // namespace
+
+/// How far the window as its backing store holds it is from the window rendered in logical pixels, where
+/// every painter draws at a ratio of 1: the largest difference, in one colour channel (0 to 255), between
+/// the mean colours of a shown control's place in the two, over the shown controls; `worst` names it.
+int controls_unlike_logical_render(WindowDriver& driver, QString& worst)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    MainWindow& window = driver.window();
+    const QImage screen = window.backingStore()->handle()->toImage().convertToFormat(QImage::Format_RGB32);
+    QImage logical(window.size(), QImage::Format_RGB32);
+    window.render(&logical);
+    const qreal ratio = window.devicePixelRatioF();
+    const auto mean = [](const QImage& image, const QRect& box) {
+        double sums[3] = {0, 0, 0};
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                sums[0] += qRed(pixel);
+                sums[1] += qGreen(pixel);
+                sums[2] += qBlue(pixel);
+            }
+        }
+        const double count = static_cast<double>(box.width()) * box.height();
+        return std::array<double, 3>{sums[0] / count, sums[1] / count, sums[2] / count};
+    };
+    int unlike = 0;
+    for (QObject* child : window.children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget == nullptr || !widget->isVisible() || widget->objectName() == QLatin1String("canvas") ||
+            widget->objectName() == QLatin1String("downscaler")) {
+            continue;
+        }
+        // Inset by two device pixels, which the scaled edge smooths.
+        const QRect place = widget->geometry() & window.rect();
+        const QRect device = QRect(QPoint(static_cast<int>(std::ceil(place.left() * ratio)) + 2,
+                                          static_cast<int>(std::ceil(place.top() * ratio)) + 2),
+                                   QPoint(static_cast<int>(std::floor((place.right() + 1) * ratio)) - 3,
+                                          static_cast<int>(std::floor((place.bottom() + 1) * ratio)) - 3)) &
+                             screen.rect();
+        const QRect own = place.adjusted(2, 2, -2, -2);
+        if (device.isEmpty() || own.isEmpty()) {
+            continue;
+        }
+        const auto shown = mean(screen, device);
+        const auto drawn = mean(logical, own);
+        for (int c = 0; c < 3; ++c) {
+            const int difference = static_cast<int>(std::lround(std::abs(shown[c] - drawn[c])));
+            if (difference > unlike) {
+                unlike = difference;
+                worst = widget->objectName();
+            }
+        }
+    }
+    return unlike;
+}
+
+// Run at window scales below 1 too (ctest ui_controls_ratio*): there each control must be drawn at its
+// place, scaled, with the panel open and closed, before and after a start.
+TEST(Window, EveryControlIsDrawnAtItsPlace)
+{
+    WindowDriver driver;
+    const auto check = [&driver](const char* when) {
+        driver.then([&driver, when] {
+            QString worst;
+            // Text scaled down against text drawn small differ a little on average; a control not drawn
+            // differs by its whole colour from the black beneath.
+            EXPECT_LE(controls_unlike_logical_render(driver, worst), 32)
+                << when << ", worst " << worst.toStdString();
+        });
+    };
+    driver.wait_until([&] { return driver.frames() >= 1; });
+    check("before a start");
+    driver.then([&] { driver.click("cmdOrbit"); });
+    driver.next_frame();
+    driver.next_frame();
+    check("after a start, the panel closed");
+    driver.then([&] { driver.click("opz"); });
+    driver.wait_until([&] { return visible(driver, "Frame1"); });
+    driver.next_frame();
+    check("with the panel open again");
+    driver.run();
+}
