@@ -6,7 +6,8 @@
 # release build (RelWithDebInfo, -O2: what ships); then clang-tidy and a short fuzz run; then the
 # package made from that release build: validated, checked by lintian, installed and started under Xvfb;
 # then the package made again from a clone in another folder, which must be the same bytes; then the
-# browser build (scripts/build-web.sh), the core's tests under node and the page in headless Chromium;
+# browser build (scripts/build-web.sh), the core's tests under node and the page in headless Chromium,
+# in the Debian 13 root (scripts/debian13.sh);
 # last, the Windows build (scripts/build-windows.sh), its tests under wine and its end-to-end tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,7 +26,10 @@ began=$(date +%s)
 mkdir -p build
 qt_builds=()
 for qt_build in build-windows-qt build-web-qt; do
-  setsid nice -n 19 "scripts/$qt_build.sh" >"build/$qt_build.log" 2>&1 &
+  run=("scripts/$qt_build.sh")
+  # The browser's Qt, as the browser's steps below, in the Debian 13 root.
+  [ "$qt_build" = build-web-qt ] && run=(scripts/debian13.sh "${run[@]}")
+  setsid nice -n 19 "${run[@]}" >"build/$qt_build.log" 2>&1 &
   qt_builds+=("$!")
 done
 stop_qt_builds() {
@@ -65,8 +69,8 @@ packaging/check-reproducible.sh build/release/attrazione_*.deb
 
 echo "== the browser: built for WebAssembly, the core's tests under node, the page in headless Chromium"
 web_began=$(date +%s)
-scripts/build-web.sh
-tests/web/run.sh build/web -j"$jobs"
+scripts/debian13.sh scripts/build-web.sh
+scripts/debian13.sh tests/web/run.sh build/web -j"$jobs"
 echo "== the browser took $(($(date +%s) - web_began)) s"
 
 echo "== Windows: cross-built, packed, tested under wine"

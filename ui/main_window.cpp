@@ -253,6 +253,9 @@ void MainWindow::on_load()
     // Not show(), which is full screen where the platform says windows show so (in a web page): the
     // window keeps its fixed size, its place and its title bar everywhere.
     showNormal();
+    // Again now that it shows: in a web page Qt 6.8 hands the focus to the first field in the chain as
+    // it activates the window.
+    m_cmdOrbit->setFocus(Qt::OtherFocusReason);
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
         new FixedSizeKeeper(*this);  // owned by the window
         m_closeAfterLastFrame = new CloseAfterLastFrame(*this);

@@ -25,6 +25,14 @@ UNIVERSE_SAMPLE = (80, 80, 800, 620)  # inside the border, left of the panel
 
 CHECKS = []
 
+# Qt draws each window on a canvas of its own, in a shadow tree inside the page's screen element; while
+# a field has had the focus, the keys go to its hidden text input on the page (which Qt marks with a
+# property of that name).
+WINDOW_CANVAS = ("document.getElementById('qt-shadow-container').shadowRoot"
+                 ".querySelector('.qt-window canvas.qt-window-content')")
+PROGRAM_FOCUSED = ("(document.activeElement === document.getElementById('qt-shadow-container')"
+                   " || 'data-qinputcontext' in document.activeElement)")
+
 
 def ok(what):
     CHECKS.append(what)
@@ -139,8 +147,7 @@ def interaction(url):
         page = Page(b, url)
         shot = page.load()
         ok(f"the page loads and shows the program ({page.first_picture_s:.2f} s to the first picture)")
-        require(b.evaluate("document.activeElement === document.getElementById('screen')"),
-                "the program's canvas has no keyboard focus at load")
+        require(b.evaluate(PROGRAM_FOCUSED), "the program has no keyboard focus at load")
         require(b.evaluate("document.getElementById('status').hidden"), "the loading indicator stays")
         ok("the keyboard focus is on the program at load")
 
@@ -210,7 +217,7 @@ def sharpness(url):
         page = Page(b, url)
         shot = page.load()
         css, backing = b.evaluate(
-            "(() => { const c = document.getElementById('screen');"
+            f"(() => {{ const c = {WINDOW_CANVAS};"
             " return [c.getBoundingClientRect().width, c.width]; })()")
         require(abs(backing - 2 * css) <= 2, f"the canvas is {backing} pixels for {css} CSS pixels at ratio 2")
         # The border's pen, 2 logical pixels, is 4 device pixels of its own colour: drawn, not stretched.
