@@ -22,6 +22,7 @@
 #include <QMoveEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QtGui/private/qhighdpiscaling_p.h>
 
 #include <algorithm>
 #include <variant>
@@ -222,6 +223,13 @@ void MainWindow::centre_on_screen()
     // size is only known once a window manager has framed us (until then it is the client's).
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) {
+        return;
+    }
+    // In a web page Qt 6.8 maps a click or a tap into a window at a scale other than 1 by the window's
+    // place on the page as if unscaled: the two agree only at the page's top-left, so the client area
+    // goes there, its title bar above it at the edge of the page (fit_window_to_screen leaves it no room).
+    if (QGuiApplication::platformName() == QLatin1String("wasm") && QHighDpiScaling::factor(screen) != 1) {
+        setGeometry(QRect(screen->availableGeometry().topLeft(), size()));
         return;
     }
     move(placement(screen->availableGeometry(), frameGeometry().size()));
