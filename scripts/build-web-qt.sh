@@ -47,8 +47,10 @@ make_emsdk() {
   for entry in /usr/share/emscripten/* /usr/share/emscripten/.emscripten; do
     ln -s "$entry" "$root/"
   done
+  # Debian 12 keeps the tools' commands in /usr/bin only; Debian 13 has them in the root already.
   for tool in /usr/bin/em*; do
-    [ -e "/usr/share/emscripten/$(basename "$tool").py" ] && ln -s "$tool" "$root/"
+    [ -e "/usr/share/emscripten/$(basename "$tool").py" ] && [ ! -e "$root/$(basename "$tool")" ] &&
+      ln -s "$tool" "$root/"
   done
   echo "EMSCRIPTEN_ROOT = emsdk_path + '/upstream/emscripten'" >"$emsdk.tmp/.emscripten"
   touch "$emsdk.tmp/.complete"
@@ -71,8 +73,10 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 work=$cache/qt-build-$key
 qt_build "Qt for WebAssembly" "$qt_version" "$work" "$prefix" "$jobs" "${options[@]}" -- \
   -DQT_HOST_PATH_CMAKE_DIR="$host_cmake" -DCMAKE_MAKE_PROGRAM="$(command -v ninja)"
-# The fonts Qt embeds in every program for the browser.
-cat "$work/src/src/3rdparty/wasm/DEJAVU-LICENSE" "$work/src/src/3rdparty/wasm/VERA-LICENSE" >"$prefix/fonts-licences.txt"
+# The fonts Qt embeds in every program for the browser: DejaVu's, and before Qt 6.8 Bitstream Vera's.
+cat "$work/src/src/3rdparty/wasm/DEJAVU-LICENSE" >"$prefix/fonts-licences.txt"
+[ ! -f "$work/src/src/3rdparty/wasm/VERA-LICENSE" ] ||
+  cat "$work/src/src/3rdparty/wasm/VERA-LICENSE" >>"$prefix/fonts-licences.txt"
 touch "$prefix/.complete"
 rm -rf "$work"
 echo "$prefix"

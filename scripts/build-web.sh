@@ -28,8 +28,11 @@ gtest=$(cached_gtest wasm "$(emcc --version | head -n 1)" -DCMAKE_TOOLCHAIN_FILE
         -Dgtest_disable_pthreads=ON)
 
 build=build/web
+# Debian's Qt turns the automatic inclusion of plugins off by default; a static build needs it, or the
+# wasm platform plugin is left out of the link and the page stays blank.
 "$qt/bin/qt-cmake" -S . -B "$build" -G Ninja -DCMAKE_MAKE_PROGRAM="$(command -v ninja)" \
   -DCMAKE_BUILD_TYPE=Release -DATTRAZIONE_WERROR=ON -DATTRAZIONE_BUILD_TESTS=ON \
+  -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF \
   -DATTRAZIONE_BUILD_BENCH=OFF -DGTest_DIR="$gtest/lib/cmake/GTest" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node);--no-experimental-fetch" >/dev/null
 cmake --build "$build" --parallel "$jobs"

@@ -7,7 +7,8 @@
 # package made from that release build: validated, checked by lintian, installed and started under Xvfb;
 # then the package made again from a clone in another folder, which must be the same bytes; then, in a
 # Debian 13 root (scripts/debian13.sh), the debug suite, clang-tidy and the package's checks; then the
-# browser build (scripts/build-web.sh), the core's tests under node and the page in headless Chromium;
+# browser build (scripts/build-web.sh), the core's tests under node and the page in headless Chromium,
+# in that root too;
 # last, the Windows build (scripts/build-windows.sh), its tests under wine and its end-to-end tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,6 +17,11 @@ scripts/install-deps.sh test
 # tests then meet the machine most users have; those that depend on a minimal machine's conditions set
 # them up themselves (a fontconfig file with DejaVu Sans alone, a session bus of their own).
 scripts/install-deps.sh desktop
+# The Debian 13 root, made once and kept in the cache, with the same packages as here, the desktops'
+# included; its builds are the host's build/debian13/. Its Qt, compilers, desktops and lintian are
+# Debian 13's.
+scripts/debian13.sh scripts/install-deps.sh test
+scripts/debian13.sh scripts/install-deps.sh desktop
 jobs=$(nproc)
 began=$(date +%s)
 
@@ -26,7 +32,10 @@ began=$(date +%s)
 mkdir -p build
 qt_builds=()
 for qt_build in build-windows-qt build-web-qt; do
-  setsid nice -n 19 "scripts/$qt_build.sh" >"build/$qt_build.log" 2>&1 &
+  run=("scripts/$qt_build.sh")
+  # The browser's Qt, as the browser's steps below, in the Debian 13 root.
+  [ "$qt_build" = build-web-qt ] && run=(scripts/debian13.sh "${run[@]}")
+  setsid nice -n 19 "${run[@]}" >"build/$qt_build.log" 2>&1 &
   qt_builds+=("$!")
 done
 stop_qt_builds() {
@@ -64,12 +73,8 @@ packaging/check-package.sh build/release build/release/tests/e2e/x11_close
 echo "== reproducible package"
 packaging/check-reproducible.sh build/release/attrazione_*.deb
 
-echo "== Debian 13, in a root of its own: the debug suite, clang-tidy, the package"
-# The root is made once and kept in the cache, with the same packages as here, the desktops' included;
-# its builds are the host's build/debian13/. Its Qt, compilers, desktops and lintian are Debian 13's.
+echo "== Debian 13, in its root: the debug suite, clang-tidy, the package"
 debian13_began=$(date +%s)
-scripts/debian13.sh scripts/install-deps.sh test
-scripts/debian13.sh scripts/install-deps.sh desktop
 scripts/debian13.sh cmake --preset debug -DATTRAZIONE_WERROR=ON -DATTRAZIONE_BUILD_TESTS=ON \
   -DATTRAZIONE_BUILD_BENCH=ON >/dev/null
 scripts/debian13.sh cmake --build --preset debug -j"$jobs"
@@ -84,8 +89,8 @@ echo "== Debian 13 took $(($(date +%s) - debian13_began)) s"
 
 echo "== the browser: built for WebAssembly, the core's tests under node, the page in headless Chromium"
 web_began=$(date +%s)
-scripts/build-web.sh
-tests/web/run.sh build/web -j"$jobs"
+scripts/debian13.sh scripts/build-web.sh
+scripts/debian13.sh tests/web/run.sh build/web -j"$jobs"
 echo "== the browser took $(($(date +%s) - web_began)) s"
 
 echo "== Windows: cross-built, packed, tested under wine"

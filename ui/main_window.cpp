@@ -23,6 +23,7 @@
 #include <QMoveEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QtGui/private/qhighdpiscaling_p.h>
 
 #include <algorithm>
 #include <variant>
@@ -227,6 +228,13 @@ void MainWindow::centre_on_screen()
     if (screen == nullptr) {
         return;
     }
+    // In a web page Qt 6.8 maps a click or a tap into a window at a scale other than 1 by the window's
+    // place on the page as if unscaled: the two agree only at the page's top-left, so the client area
+    // goes there, its title bar above it at the edge of the page (fit_window_to_screen leaves it no room).
+    if (QGuiApplication::platformName() == QLatin1String("wasm") && QHighDpiScaling::factor(screen) != 1) {
+        setGeometry(QRect(screen->availableGeometry().topLeft(), size()));
+        return;
+    }
     move(placement(screen->availableGeometry(), frameGeometry().size()));
 }
 
@@ -268,6 +276,9 @@ void MainWindow::on_load()
     // Not show(), which is full screen where the platform says windows show so (in a web page): the
     // window keeps its fixed size, its place and its title bar everywhere.
     showNormal();
+    // Again now that it shows: in a web page Qt 6.8 hands the focus to the first field in the chain as
+    // it activates the window.
+    m_cmdOrbit->setFocus(Qt::OtherFocusReason);
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
         new FixedSizeKeeper(*this);  // owned by the window
         if (CloseAfterLastFrame::needed()) {

@@ -53,6 +53,19 @@ double fit_window_to_screen(const QWidget& window)
     if (screen == nullptr || screen->handle() == nullptr) {
         return 1;
     }
+    // In a web page the screen is the page's element, measured in CSS pixels; the browser's own pixel
+    // ratio (its zoom, the display's density) Qt applies by itself, so the page has no scale of its
+    // own. Below 1 the window's title bar is left above the page's top-left, where the client
+    // area goes (MainWindow::centre_on_screen): the whole screen is its room, short of scale 1.
+    if (QGuiApplication::platformName() == QLatin1String("wasm")) {
+        const QSizeF available = screen->handle()->availableGeometry().size();
+        double scale = fitting_scale(available, frame_of(window, 1), window.size(), 1);
+        if (scale < 1) {
+            scale = std::min(1 - 1 / SCALE_STEPS, fitting_scale(available, QMarginsF(), window.size(), 1));
+        }
+        QHighDpiScaling::setScreenFactor(screen, scale);
+        return scale;
+    }
     // Native pixels per logical one on this screen, as Qt has it: its global factor (QT_SCALE_FACTOR) times
     // the screen's own (the desktop's scale, or QT_SCREEN_SCALE_FACTORS).
     const double desktopScale = QHighDpiScaling::factor(screen);

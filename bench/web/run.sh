@@ -4,15 +4,16 @@
 # on X11 under an Xvfb of its own, from outside (/proc), with no scenario and with 360 asteroids and
 # 35 stars; then the page in headless Chromium (bench/web/page_figures.py: bytes, time to the first
 # picture, CPU at rest and at 360 x 35).
-# Usage: bench/web/run.sh [NATIVE_BUILD_DIR, default build/release] [WEB_BUILD_DIR, default build/web]
-# Both builds must be there (cmake --preset release && cmake --build build/release; scripts/build-web.sh).
+# Usage: bench/web/run.sh [NATIVE_BUILD_DIR, default build/release] [WEB_BUILD_DIR, default build/debian13/web]
+# Both builds must be there (cmake --preset release && cmake --build build/release; scripts/debian13.sh
+# scripts/build-web.sh).
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib/e2e.sh"
 source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
 source "$(dirname "$0")/../window/program_figures.sh"
 cd "$(dirname "$0")/../.."
 native=${1:-build/release}/app/attrazione
-web=${2:-build/web}
+web=${2:-build/debian13/web}
 seconds=${SECONDS_PER_RUN:-10}
 require_tools Xvfb xdotool import convert
 [ -x "$native" ] || { echo "no native program at $native" >&2; exit 1; }

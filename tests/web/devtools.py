@@ -168,6 +168,26 @@ class Browser:
         self.call("Input.dispatchKeyEvent", type="keyUp", key=key, code=code, windowsVirtualKeyCode=key_code,
                   modifiers=modifiers)
 
+    def set_viewport(self, width, height, ratio, touch=False):
+        """The page's size in CSS pixels and device pixels per CSS pixel, as a screen, a browser zoom or
+        a phone gives them (a phone: touch, and the page laid out as on a mobile browser)."""
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=ratio,
+                  mobile=touch)
+        self.call("Emulation.setTouchEmulationEnabled", enabled=touch, maxTouchPoints=5 if touch else 1)
+        self.scale = ratio
+
+    def click(self, x, y):
+        """A left click at CSS pixels (x, y) of the page."""
+        for kind in ("mousePressed", "mouseReleased"):
+            self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", buttons=1, clickCount=1)
+
+    def touch(self, points):
+        """One finger put down at the first of `points` (CSS pixels), moved through the others, lifted."""
+        self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": points[0][0], "y": points[0][1]}])
+        for x, y in points[1:]:
+            self.call("Input.dispatchTouchEvent", type="touchMove", touchPoints=[{"x": x, "y": y}])
+        self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
     def type_text(self, text):
         for ch in text:
             if ch.isdigit():

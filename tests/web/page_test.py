@@ -1,10 +1,12 @@
 # SPDX-License-Identifier: MIT
 """The page in Debian's headless Chromium, driven through the DevTools protocol as a user would: the
-keyboard only. Checks that the page loads with the program focused and no console errors, that the
+keyboard (and a mouse or a finger where it says). Checks that the page loads with the program focused and no console errors, that the
 panel is drawn, that a refused value shows its message, that INIZIO makes the picture move, that a zoom
 step halves the border and an arrow pans it, that the live regions hear the program's lines, that the
-page is drawn at the device's resolution, that it shows it is loading while the program downloads, and
-that a browser without WebAssembly gets a message.
+page is drawn at the device's resolution; then at laptop sizes, browser zoom and phones (touch): the
+window's client area within the page, no page scroll, every control drawn, a click or a tap on INIZIO
+starts; that it runs without WebGL and opened from a disk; that Tab stays in the panel and Esc leaves it for the page, as the page says; that it shows it
+is loading while the program downloads, and that a browser without WebAssembly gets a message.
 
 Usage: page_test.py FOLDER (the unpacked zip). Prints one line per check and the figures it measured.
 """
@@ -20,10 +22,19 @@ import devtools  # noqa: E402
 import serve  # noqa: E402
 
 BORDER = (128, 128, 255)  # the universe's border, LIGHT_BLUE
+CLIENT = (1000, 700)  # the window's client area, logical pixels
 PANEL = (856, 0, 1001, 273)  # Frame1, client coordinates
 UNIVERSE_SAMPLE = (80, 80, 800, 620)  # inside the border, left of the panel
 
 CHECKS = []
+
+# Qt draws each window on a canvas of its own, in a shadow tree inside the page's screen element; while
+# a field has had the focus, the keys go to its hidden text input on the page (which Qt marks with a
+# property of that name).
+WINDOW_CANVAS = ("document.getElementById('qt-shadow-container').shadowRoot"
+                 ".querySelector('.qt-window canvas.qt-window-content')")
+PROGRAM_FOCUSED = ("(document.activeElement === document.getElementById('qt-shadow-container')"
+                   " || 'data-qinputcontext' in document.activeElement)")
 
 
 def ok(what):
@@ -59,6 +70,7 @@ class Page:
         self.browser = browser
         self.url = url
         self.origin = None  # the client area's top-left, device pixels
+        self.scale = None  # device pixels per logical pixel: the window's fit times the pixel ratio
 
     def load(self):
         b = self.browser
@@ -67,35 +79,60 @@ class Page:
         began = time.monotonic()
         b.call("Page.navigate", url=self.url)
         b.wait_for(f"location.href === {self.url!r} && document.readyState === 'complete'", "the page", 60)
-        # The first picture: the border drawn at the client area's top-left.
+        # The first picture: the border drawn at the client area's top-left, its left side as tall as the
+        # client area (before a start the border reaches past the area's right and bottom edges).
         deadline = time.monotonic() + 60
         while True:
             shot = b.screenshot()
-            box = colour_mask(shot, BORDER).getbbox()
-            if box is not None and box[2] - box[0] > 900 * b.scale:
+            self.measure()
+            box = self.scale and self.border_box(shot)
+            # Within a device pixel of the top-left, whatever the scale.
+            if box and max(box[0], box[1]) * self.scale <= 1.5 and box[3] - box[1] > 0.9 * CLIENT[1]:
                 break
             require(time.monotonic() < deadline, "no picture of the program within 60 s")
             time.sleep(0.05)
         self.first_picture_s = time.monotonic() - began
-        self.origin = (box[0], box[1])
         return shot
+
+    def canvas_rect(self):
+        """The client area on the page: left, top, width, height in CSS pixels, or None."""
+        return self.browser.evaluate(
+            "(() => { const c = document.getElementById('qt-shadow-container')"
+            "?.shadowRoot.querySelector('.qt-window canvas.qt-window-content');"
+            " if (!c) return null; const r = c.getBoundingClientRect();"
+            " return [r.left, r.top, r.width, r.height]; })()")
+
+    def measure(self):
+        """Where the client area is and how big, from the page: after a load or a change of size."""
+        rect = self.canvas_rect()
+        ratio = self.browser.evaluate("devicePixelRatio")
+        self.scale = None if not rect else rect[2] / CLIENT[0] * ratio
+        if rect:
+            self.origin = (round(rect[0] * ratio), round(rect[1] * ratio))
+        return rect
 
     def client(self, shot, box):
         """The part of a screenshot at `box`, in client coordinates (logical pixels)."""
-        s = self.browser.scale
+        s = self.scale
         x, y = self.origin
-        return shot.crop((x + box[0] * s, y + box[1] * s, x + box[2] * s, y + box[3] * s))
+        return shot.crop((round(x + box[0] * s), round(y + box[1] * s), round(x + box[2] * s), round(y + box[3] * s)))
 
     def border_box(self, shot):
         """The border's bounding box in client coordinates, or None."""
-        s = self.browser.scale
+        s = self.scale
         box = colour_mask(self.client(shot, (0, 0, 1000, 700)), BORDER).getbbox()
         return None if box is None else tuple(v / s for v in box)
 
     def pen_width(self, shot):
         """How many device pixels wide the border's left side is, halfway down."""
-        row = colour_mask(self.client(shot, (0, 300, 6, 301)), BORDER).crop((0, 0, 6 * self.browser.scale, 1))
+        row = colour_mask(self.client(shot, (0, 300, 6, 301)), BORDER).crop((0, 0, round(6 * self.scale), 1))
         return row.histogram()[255]
+
+    def page_point(self, x, y):
+        """A point of the client area (logical pixels) on the page, CSS pixels."""
+        left, top, width, _ = self.canvas_rect()
+        fit = width / CLIENT[0]
+        return left + x * fit, top + y * fit
 
     def keys(self, *names):
         table = {
@@ -129,18 +166,18 @@ def console_clean(browser, what):
 
 
 def browser_options():
-    # Headless Chromium has no GPU here: WebGL, which Qt's compositor draws with, runs on SwiftShader,
-    # which Chromium now only takes when told (it warns on the console otherwise).
-    return ["--enable-unsafe-swiftshader"]
+    # Headless Chromium has no GPU here. Qt 6.8 draws the widgets through each canvas's 2D context and
+    # asks for no WebGL, so nothing needs SwiftShader.
+    return []
 
 
 def interaction(url):
-    with devtools.Browser(width=1280, height=1000, extra=browser_options()) as b:
+    with devtools.Browser(extra=browser_options()) as b:
+        b.set_viewport(1280, 1000, 1)  # room for the window at scale 1
         page = Page(b, url)
         shot = page.load()
         ok(f"the page loads and shows the program ({page.first_picture_s:.2f} s to the first picture)")
-        require(b.evaluate("document.activeElement === document.getElementById('screen')"),
-                "the program's canvas has no keyboard focus at load")
+        require(b.evaluate(PROGRAM_FOCUSED), "the program has no keyboard focus at load")
         require(b.evaluate("document.getElementById('status').hidden"), "the loading indicator stays")
         ok("the keyboard focus is on the program at load")
 
@@ -206,11 +243,12 @@ def interaction(url):
 
 
 def sharpness(url):
-    with devtools.Browser(width=1280, height=1000, scale=2, extra=browser_options()) as b:
+    with devtools.Browser(extra=browser_options()) as b:
+        b.set_viewport(1280, 1000, 2)
         page = Page(b, url)
         shot = page.load()
         css, backing = b.evaluate(
-            "(() => { const c = document.getElementById('screen');"
+            f"(() => {{ const c = {WINDOW_CANVAS};"
             " return [c.getBoundingClientRect().width, c.width]; })()")
         require(abs(backing - 2 * css) <= 2, f"the canvas is {backing} pixels for {css} CSS pixels at ratio 2")
         # The border's pen, 2 logical pixels, is 4 device pixels of its own colour: drawn, not stretched.
@@ -249,6 +287,122 @@ def without_webassembly(url):
         ok("a browser without WebAssembly gets a message saying so")
 
 
+# Where the page is opened: screens less the browser's bars, a phone both ways, the narrowest phone,
+# and browser zoom (CSS pixels fewer or more, each as many device pixels).
+VIEWPORTS = [
+    # what, CSS pixels wide and tall, device pixels per CSS pixel, touch
+    ("1366 x 768 less the browser's bars", 1366, 657, 1, False),
+    ("1280 x 800 less the bars", 1280, 720, 1, False),
+    ("1536 x 864 less the bars", 1536, 730, 1, False),
+    ("1920 x 1080", 1920, 1080, 1, False),
+    ("1920 x 1080 at browser zoom 67 %", 2866, 1612, 0.67, False),
+    ("1920 x 1080 at browser zoom 150 %", 1280, 720, 1.5, False),
+    ("a phone, 390 x 844 at ratio 3", 390, 844, 3, True),
+    ("the phone turned, 844 x 390", 844, 390, 3, True),
+    ("the narrowest, 320 x 568 at ratio 2", 320, 568, 2, True),
+]
+
+# Controls and how much of each is drawn at least (fields white, buttons and boxes grey), client
+# coordinates: what broke below scale 1 before.
+CONTROLS = [
+    ("Quanti asteroidi", (912, 24, 937, 43), 0.7),
+    ("Gravita' stelle", (944, 56, 993, 75), 0.7),
+    ("N° stelle", (912, 88, 937, 107), 0.7),
+    ("Velocita' minima", (944, 120, 969, 139), 0.7),
+    ("Grandezza universo", (944, 160, 969, 179), 0.7),
+    ("INIZIO", (952, 272, 1001, 297), 0.6),
+    ("Zoom -", (912, 328, 961, 353), 0.6),
+    ("Zoom +", (912, 352, 961, 377), 0.6),
+]
+INIZIO = (976, 284)
+
+
+def fitted_and_whole(page, what):
+    """The window's client area lies whole within the page, which does not scroll, and every control is
+    drawn."""
+    b = page.browser
+    scroll = b.evaluate("[document.documentElement.scrollWidth, document.documentElement.scrollHeight,"
+                        " innerWidth, innerHeight]")
+    require(scroll[0] <= scroll[2] and scroll[1] <= scroll[3], f"{what}: the page scrolls: {scroll}")
+    left, top, width, height = page.canvas_rect()
+    require(left >= 0 and top >= 0 and left + width <= scroll[2] + 0.5 and top + height <= scroll[3] + 0.5,
+            f"{what}: the window's client area at {left:.0f},{top:.0f}, {width:.0f} x {height:.0f}, is not "
+            f"within the page's {scroll[2]} x {scroll[3]}")
+    shot = b.screenshot()
+    for name, box, least in CONTROLS:
+        lit = lit_fraction(page.client(shot, box))
+        require(lit >= least, f"{what}: {name} is not drawn ({lit:.0%} of it)")
+    return shot
+
+
+def every_size(url):
+    with devtools.Browser(extra=browser_options()) as b:
+        for what, width, height, ratio, touch in VIEWPORTS:
+            b.set_viewport(width, height, ratio, touch)
+            page = Page(b, url)
+            page.load()
+            fitted_and_whole(page, what)
+            x, y = page.page_point(*INIZIO)
+            if touch:
+                b.touch([(x, y)])
+            else:
+                b.click(x, y)
+            page.wait_line("news", "Avviato, 1 stella, 300 asteroidi")
+            ok(f"{what}: the window whole at scale {page.scale / ratio:.2f}, every control drawn, "
+               f"INIZIO {'tapped' if touch else 'clicked'} starts")
+        console_clean(b, "at every size")
+
+
+def without_webgl(url):
+    with devtools.Browser(extra=browser_options()) as b:
+        b.set_viewport(1280, 1000, 1)
+        b.call("Page.enable")
+        # As a browser whose GPU is blocked: no WebGL context of any kind.
+        b.call("Page.addScriptToEvaluateOnNewDocument", source="""
+            const getContext = HTMLCanvasElement.prototype.getContext;
+            HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+                return /webgl/i.test(kind) ? null : getContext.call(this, kind, ...rest);
+            };""")
+        page = Page(b, url)
+        shot = page.load()
+        panel = lit_fraction(page.client(shot, PANEL))
+        require(panel > 0.6, f"without WebGL the panel is not drawn ({panel:.0%} of it lit)")
+        b.click(*page.page_point(*INIZIO))
+        page.wait_line("news", "Avviato, 1 stella, 300 asteroidi")
+        console_clean(b, "without WebGL")
+        ok("without WebGL the program is drawn and starts")
+
+
+def from_a_disk(folder):
+    with devtools.Browser(extra=browser_options()) as b:
+        b.set_viewport(1280, 1000, 1)
+        page = Page(b, (folder / "index.html").resolve().as_uri())
+        began = time.monotonic()
+        page.load()
+        b.click(*page.page_point(*INIZIO))
+        page.wait_line("news", "Avviato, 1 stella, 300 asteroidi")
+        console_clean(b, "from a disk")
+        ok(f"opened from a disk (file:), the program shows ({page.first_picture_s:.2f} s) and starts "
+           f"({time.monotonic() - began:.2f} s in all)")
+
+
+def way_out(url):
+    with devtools.Browser(extra=browser_options()) as b:
+        b.set_viewport(1280, 1000, 1)
+        page = Page(b, url)
+        page.load()
+        # Tab and Shift+Tab go round the panel, as on the desktop; Esc leaves for the page.
+        page.keys(*["Tab"] * 25, *["Shift+Tab"] * 25)
+        require(b.evaluate(PROGRAM_FOCUSED), "Tab took the focus out of the program")
+        b.key("Escape", "Escape", 27)
+        b.wait_for("document.activeElement === document.getElementById('after')", "the focus after Esc", 5)
+        keys = b.evaluate("document.getElementById('keys').textContent")
+        require("Esc porta la tastiera fuori dal programma" in keys, f"the page does not say how to leave: {keys!r}")
+        require(b.evaluate("document.getElementById('screen').getAttribute('aria-describedby').split(' ')"
+                           ".includes('keys')"), "the program's element is not described by the keys")
+        ok("Tab stays in the panel, Esc takes the focus to the page after the program, as the page says")
+
+
 def main():
     folder = Path(sys.argv[1])
     require((folder / "index.html").is_file(), f"no index.html in {folder}")
@@ -257,6 +411,10 @@ def main():
     try:
         interaction(url)
         sharpness(url)
+        every_size(url)
+        without_webgl(url)
+        from_a_disk(folder)
+        way_out(url)
         while_loading(url)
         without_webassembly(url)
     except AssertionError as failure:
