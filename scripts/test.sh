@@ -7,7 +7,8 @@
 # package made from that release build: validated, checked by lintian, installed and started under Xvfb;
 # then the package made again from a clone in another folder, which must be the same bytes; then the
 # browser build (scripts/build-web.sh), the core's tests under node and the page in headless Chromium;
-# last, the Windows build (scripts/build-windows.sh), its tests under wine and its end-to-end tests.
+# last, in the Debian 13 root (scripts/debian13.sh), the Windows build, its tests under wine, its
+# end-to-end tests and its UI Automation test (scripts/test-windows.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -25,7 +26,10 @@ began=$(date +%s)
 mkdir -p build
 qt_builds=()
 for qt_build in build-windows-qt build-web-qt; do
-  setsid nice -n 19 "scripts/$qt_build.sh" >"build/$qt_build.log" 2>&1 &
+  # Qt for Windows is built in the Debian 13 root, where the Windows part runs.
+  inside=()
+  [ "$qt_build" = build-windows-qt ] && inside=(scripts/debian13.sh)
+  setsid nice -n 19 "${inside[@]}" "scripts/$qt_build.sh" >"build/$qt_build.log" 2>&1 &
   qt_builds+=("$!")
 done
 stop_qt_builds() {
@@ -69,14 +73,9 @@ scripts/build-web.sh
 tests/web/run.sh build/web -j"$jobs"
 echo "== the browser took $(($(date +%s) - web_began)) s"
 
-echo "== Windows: cross-built, packed, tested under wine"
+echo "== Windows: cross-built, packed, tested under wine 10 and read through UI Automation, in the Debian 13 root"
 windows_began=$(date +%s)
-scripts/build-windows.sh
-tests/windows/run-tests.sh build/windows -j"$jobs"
-ATTRAZIONE_CONTROLS=build/release/controls.sh \
-  tests/windows/e2e.sh build/windows/attrazione-*-win64-setup.exe build/windows/attrazione-*-win64.zip \
-  build/release/app/attrazione
-ATTRAZIONE_CONTROLS=build/release/controls.sh tests/windows/desktop_e2e.sh build/windows/attrazione-*-win64.zip
+scripts/debian13.sh scripts/test-windows.sh -j"$jobs"
 echo "== Windows took $(($(date +%s) - windows_began)) s"
 
 echo "== everything passed in $(($(date +%s) - began)) s"
