@@ -21,6 +21,7 @@
 #include <cstring>
 #include <mutex>
 #include <ole2.h>
+#include <optional>
 #include <string>
 #include <thread>
 #include <uiautomationclient.h>
@@ -172,13 +173,13 @@ std::string say(const Read& read)
     return line + " [" + utf8(read.id) + "]";
 }
 
-int failures = 0;
+int g_failures = 0;
 
 void fail(const std::string& message)
 {
     std::printf("FAIL: %s\n", message.c_str());
     std::fflush(stdout);
-    ++failures;
+    ++g_failures;
 }
 
 /// Asks the caller to press KEY on the window.
@@ -357,7 +358,8 @@ void check_tab_order(FocusLog& log)
             return;
         }
         std::printf("  %s\n", say(moved).c_str());
-        if (object_name(moved.id) != wide(name) || moved.name != wide(table_entry(name).told->name)) {
+        const std::optional<Told>& told = table_entry(name).told;
+        if (object_name(moved.id) != wide(name) || !told || moved.name != wide(told->name)) {
             fail(std::string("after Tab, expected ") + name);
         }
     }
@@ -421,8 +423,8 @@ int main()
     window->Release();
     automation->Release();
     CoUninitialize();
-    if (failures != 0) {
-        std::printf("%d failure(s)\n", failures);
+    if (g_failures != 0) {
+        std::printf("%d failure(s)\n", g_failures);
         return 1;
     }
     std::printf("PASS\n");

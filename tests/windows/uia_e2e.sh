@@ -39,6 +39,8 @@ app_pid=$!
 program_window "$app_pid" || fail "the program's window is not as laid out"
 xdotool windowfocus --sync "$window"
 
+# There before the first look at it, which may come before the background shell opens it.
+: >"$work/client.log"
 wine "$(dirname "$exe")/uia_check.exe" >"$work/client.log" 2>&1 &
 client_pid=$!
 # asked N: the client has asked for its Nth key, or has ended.
