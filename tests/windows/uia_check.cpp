@@ -202,6 +202,7 @@ class FocusLog : public IUIAutomationFocusChangedEventHandler {
         *object = nullptr;
         return E_NOINTERFACE;
     }
+    // One on main's stack, removed from UI Automation before it goes: nothing to count.
     ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
     ULONG STDMETHODCALLTYPE Release() override { return 1; }
 
