@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: MIT
 # Builds Qt for 64-bit Windows (qtbase: core, gui, widgets, test and the windows platform plugin) from
 # Debian's own source package of the Qt this machine has, once, into a cache outside the checkout;
-# later runs find it there. Prints the installed prefix (progress goes to standard error).
+# later runs find it there. Prints the installed prefix (progress goes to standard error). What ships
+# is built in the Debian 13 root (`scripts/debian13.sh scripts/build-windows-qt.sh`): Qt 6.8.2, with
+# MinGW-w64's GCC 14; on Debian 12 itself the same script builds Qt 6.4.2.
 #
 # The cache: ATTRAZIONE_CACHE, else ${XDG_CACHE_HOME:-~/.cache}/attrazione. One folder per Qt version
 # and set of options (their hash is in its name), complete once it holds .complete.
@@ -29,12 +31,17 @@ options=(
   -no-feature-jpeg -no-feature-gif -no-feature-androiddeployqt
   # Debian's repacked source leaves out wintab.h, which tablet input on Windows needs.
   -no-feature-tabletevent
-  # Qt 6.4 builds its DirectWrite 3 font database only along with Direct2D, yet its Windows plugin
-  # needs it whenever DirectWrite 3 is on; the plugin's default font database is GDI's anyway.
-  -no-feature-direct2d -no-feature-directwrite3
-  # Qt's own copies, since Windows has none of these.
-  -qt-zlib -qt-libpng -qt-freetype -qt-harfbuzz -qt-pcre -qt-doubleconversion
 )
+# The program draws text with Qt's FreeType engine, so neither Direct2D nor DirectWrite 3 is used. Qt
+# 6.4 builds its DirectWrite 3 font database only along with Direct2D, yet its Windows plugin needs it
+# whenever DirectWrite 3 is on: both off. Qt 6.8 compiles its font database's DirectWrite file loader
+# only along with Direct2D, yet uses it whenever DirectWrite is on (with Direct2D off it does not
+# build): its defaults.
+case $qt_version in
+  6.4.*) options+=(-no-feature-direct2d -no-feature-directwrite3) ;;
+esac
+# Qt's own copies, since Windows has none of these.
+options+=(-qt-zlib -qt-libpng -qt-freetype -qt-harfbuzz -qt-pcre -qt-doubleconversion)
 compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion 2>/dev/null || echo none)
 key=$({ echo "$qt_version" "$compiler"; printf '%s\n' "${options[@]}"; cat "$toolchain"; } | sha256sum | cut -c1-12)
 prefix=$cache/qt-${qt_version%%+*}-win64-$key

@@ -5,6 +5,8 @@
 #   build/windows/attrazione-<version>-win64-setup.exe  the installer (NSIS; /S installs silently)
 # Installs what is missing first. Qt for Windows is built once from Debian's source package into a
 # cache outside the checkout (scripts/build-windows-qt.sh); GoogleTest likewise, from Debian's source.
+# What ships and what the tests run on is built in the Debian 13 root, with its Qt 6.8.2:
+# `scripts/debian13.sh scripts/build-windows.sh` (build/ there is the checkout's build/debian13/).
 # Environment: ATTRAZIONE_CACHE (the cache folder), ATTRAZIONE_JOBS (parallel jobs).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -6,10 +6,10 @@
 # release build (RelWithDebInfo, -O2: what ships); then clang-tidy and a short fuzz run; then the
 # package made from that release build: validated, checked by lintian, installed and started under Xvfb;
 # then the package made again from a clone in another folder, which must be the same bytes; then, in a
-# Debian 13 root (scripts/debian13.sh), the debug suite, clang-tidy and the package's checks; then the
-# browser build (scripts/build-web.sh), the core's tests under node and the page in headless Chromium,
-# in that root too;
-# last, the Windows build (scripts/build-windows.sh), its tests under wine and its end-to-end tests.
+# Debian 13 root (scripts/debian13.sh), the debug suite, clang-tidy and the package's checks; then, in
+# that root too, the browser build (scripts/build-web.sh), the core's tests under node and the page in
+# headless Chromium; last, there as well, the Windows build, its tests under wine, its end-to-end tests
+# and its UI Automation test (scripts/test-windows.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -32,10 +32,8 @@ began=$(date +%s)
 mkdir -p build
 qt_builds=()
 for qt_build in build-windows-qt build-web-qt; do
-  run=("scripts/$qt_build.sh")
-  # The browser's Qt, as the browser's steps below, in the Debian 13 root.
-  [ "$qt_build" = build-web-qt ] && run=(scripts/debian13.sh "${run[@]}")
-  setsid nice -n 19 "${run[@]}" >"build/$qt_build.log" 2>&1 &
+  # Both Qt builds are made in the Debian 13 root, where the browser and Windows parts run.
+  setsid nice -n 19 scripts/debian13.sh "scripts/$qt_build.sh" >"build/$qt_build.log" 2>&1 &
   qt_builds+=("$!")
 done
 stop_qt_builds() {
@@ -93,14 +91,9 @@ scripts/debian13.sh scripts/build-web.sh
 scripts/debian13.sh tests/web/run.sh build/web -j"$jobs"
 echo "== the browser took $(($(date +%s) - web_began)) s"
 
-echo "== Windows: cross-built, packed, tested under wine"
+echo "== Windows: cross-built, packed, tested under wine 10 and read through UI Automation, in the Debian 13 root"
 windows_began=$(date +%s)
-scripts/build-windows.sh
-tests/windows/run-tests.sh build/windows -j"$jobs"
-ATTRAZIONE_CONTROLS=build/release/controls.sh \
-  tests/windows/e2e.sh build/windows/attrazione-*-win64-setup.exe build/windows/attrazione-*-win64.zip \
-  build/release/app/attrazione
-ATTRAZIONE_CONTROLS=build/release/controls.sh tests/windows/desktop_e2e.sh build/windows/attrazione-*-win64.zip
+scripts/debian13.sh scripts/test-windows.sh -j"$jobs"
 echo "== Windows took $(($(date +%s) - windows_began)) s"
 
 echo "== everything passed in $(($(date +%s) - began)) s"

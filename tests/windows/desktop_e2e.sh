@@ -8,7 +8,7 @@
 #  2. Qt's own texts in the shipped Italian: a field's context menu is the same from every folder, and
 #     not the one of a copy without translations/qtbase_it.qm (Qt's English);
 #  3. at 125, 150 and 200 % (LogPixels 120, 144, 192) in virtual desktops of 1366 x 768 and 1920 x 1080,
-#     and at 100 % in one of 1000 x 700: the window, frame and all, lies within the work area, as large
+#     and at 100 % in one of 1000 x 700 (800 x 600 under wine 10): the window, frame and all, lies within the work area, as large
 #     as fits up to the desktop's scale and in proportion, and a click on "INIZIO" reaches it.
 # Every wait polls for what it expects, with a deadline.
 # Usage: desktop_e2e.sh ZIP   (needs Xvfb, wine, unzip, xdotool, ImageMagick, xwininfo; window_place.exe
@@ -143,7 +143,12 @@ panel_brightness() {
 }
 
 number=0
-for entry in "120 1920x1080" "120 1366x768" "144 1366x768" "144 1920x1080" "192 1920x1080" "96 1000x700"; do
+# The small screen at 100 %: 1000 x 700 under wine 8; wine 10 makes a virtual desktop of a standard
+# display mode only (one asked for at 1000 x 700 came up 1920 x 1080, where everything fits), so there
+# 800 x 600 (where, under wine 8, the test did not find the panel at its place).
+small=800x600
+case $(wine --version) in wine-8.*) small=1000x700 ;; esac
+for entry in "120 1920x1080" "120 1366x768" "144 1366x768" "144 1920x1080" "192 1920x1080" "96 $small"; do
   read -r dpi size <<<"$entry"
   number=$((number + 1))
   desktop=scale$number

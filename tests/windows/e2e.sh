@@ -239,7 +239,8 @@ if [ -n "$linux_program" ]; then
   panel_of windows
   # Palettes differ by a shade of grey (Windows' own): a small fuzz lets those pass, not a glyph.
   differing=$(compare -fuzz 4% -metric AE "$work/linux-panel.png" "$work/windows-panel.png" null: 2>&1 || true)
-  xdotool key --window "$window" alt+F4 2>/dev/null
+  # Typed through the X server (XTEST): an event sent to wine 10's window itself fails (BadWindow).
+  xdotool mousemove --window "$window" 500 600 key alt+F4
   poll_until 10 eval "! kill -0 $app_pid 2>/dev/null" || fail "the program did not end after Alt+F4"
   app_pid=
   [ "${differing%% *}" -le 400 ] 2>/dev/null ||
