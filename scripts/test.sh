@@ -77,6 +77,7 @@ ATTRAZIONE_CONTROLS=build/release/controls.sh \
   tests/windows/e2e.sh build/windows/attrazione-*-win64-setup.exe build/windows/attrazione-*-win64.zip \
   build/release/app/attrazione
 ATTRAZIONE_CONTROLS=build/release/controls.sh tests/windows/desktop_e2e.sh build/windows/attrazione-*-win64.zip
+ATTRAZIONE_CONTROLS=build/release/controls.sh tests/windows/asleep_e2e.sh build/windows/attrazione-*-win64.zip
 echo "== Windows took $(($(date +%s) - windows_began)) s"
 
 echo "== everything passed in $(($(date +%s) - began)) s"

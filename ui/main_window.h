@@ -148,6 +148,7 @@ class MainWindow final : public QWidget {
     CloseAfterLastFrame* m_closeAfterLastFrame = nullptr;  ///< on Wayland; owned by the window
     bool m_centredWithFrame = false;
     bool m_panned = false;  ///< an arrow panned on the last tick of the panning timer
-    /// The key state cannot tell of presses (Windows, X11 without XInput 2): the pan tick asks all along.
+    /// The key state cannot tell of presses (X11 without XInput 2, Windows without raw input): the pan
+    /// tick asks all along.
     bool m_pollKeys = true;
 };
