@@ -77,7 +77,7 @@ class WholeKeyboard : public KeyState {
     /// Where the system itself calls us with the keyboard's news (Windows, from the event loop's
     /// dispatch): from now on calls `pressed` whenever an arrow key goes down. False where it cannot, and
     /// the state must then be polled.
-    virtual bool tell_arrow_presses(std::function<void()> pressed)
+    virtual bool tell_arrow_presses(const std::function<void()>& pressed)
     {
         static_cast<void>(pressed);
         return false;

@@ -34,12 +34,12 @@ class WindowsKeyState final : public WholeKeyboard {
     bool sees_every_press() const override { return true; }
     int16_t query(int virtualKey) override { return static_cast<int16_t>(GetAsyncKeyState(virtualKey)); }
 
-    bool tell_arrow_presses(std::function<void()> pressed) override
+    bool tell_arrow_presses(const std::function<void()>& pressed) override
     {
         if (m_window == nullptr && !listen()) {
             return false;
         }
-        m_pressed = std::move(pressed);
+        m_pressed = pressed;
         return true;
     }
 
@@ -85,8 +85,12 @@ class WindowsKeyState final : public WholeKeyboard {
     static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
         if (message == WM_INPUT) {
+            // Windows hands both as integers: the keyboard we set in listen() and the input's handle.
+            // NOLINTNEXTLINE(performance-no-int-to-ptr)
             auto* self = reinterpret_cast<WindowsKeyState*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-            if (self != nullptr && is_arrow_press(reinterpret_cast<HRAWINPUT>(lParam)) && self->m_pressed) {
+            // NOLINTNEXTLINE(performance-no-int-to-ptr)
+            auto* const input = reinterpret_cast<HRAWINPUT>(lParam);
+            if (self != nullptr && self->m_pressed && is_arrow_press(input)) {
                 self->m_pressed();
             }
         }

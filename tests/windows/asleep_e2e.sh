@@ -64,15 +64,15 @@ asleep() {
   if [ "$woke" -ne 0 ]; then
     local threads
     threads=$(threads_woken "$work/before" "$work/after")
-    [ -z "$one_off" ] || fail "$1: $woke wakeups in $span s ($threads), after $one_off"
+    [ -z "$one_off" ] || fail "$1: $woke context switches in $span s ($threads), after $one_off"
     again=$(switches_over "$span")
     [ "$again" -eq 0 ] ||
-      fail "$1: $woke wakeups in $span s ($threads), then $again in the next $span s ($(threads_woken "$work/before" "$work/after"))"
+      fail "$1: $woke context switches in $span s ($threads), then $again in the next $span s ($(threads_woken "$work/before" "$work/after"))"
     one_off="$woke context switches once ($1)"
-    echo "$1: $woke context switches once ($threads), then 0 wakeups in $span s"
+    echo "$1: $woke context switches once ($threads), then none in $span s"
     return 0
   fi
-  echo "$1: 0 wakeups in $span s"
+  echo "$1: no context switch in $span s"
 }
 
 # --- 1. before a start
@@ -82,8 +82,8 @@ asleep "before a start"
 xdotool keydown Left
 held=$(switches_over 1)
 xdotool keyup Left
-[ "$held" -ge 20 ] || fail "with an arrow held the program woke only $held times in 1 s"
-echo "Left held: $held wakeups in 1 s"
+[ "$held" -ge 20 ] || fail "with an arrow held the program switched only $held times in 1 s"
+echo "Left held: $held context switches in 1 s"
 
 # --- 3. a start with no asteroid: the frames stop, the border and a star stay.
 click_control Text1 --repeat 3
