@@ -2,7 +2,6 @@
 #include "platform/key_state.h"
 
 // After our header: <windows.h> defines VK_LEFT and its siblings as macros.
-#include <utility>
 #include <windows.h>
 
 namespace platform {
@@ -23,7 +22,7 @@ class WindowsKeyState final : public WholeKeyboard {
     ~WindowsKeyState() override
     {
         if (m_window != nullptr) {
-            RAWINPUTDEVICE device = keyboard(RIDEV_REMOVE, nullptr);
+            const RAWINPUTDEVICE device = keyboard(RIDEV_REMOVE, nullptr);
             RegisterRawInputDevices(&device, 1, sizeof device);
             DestroyWindow(m_window);
         }
