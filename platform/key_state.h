@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -109,16 +110,25 @@ class WholeKeyboard : public KeyState {
     /// missed; false when only the keymap can be polled.
     virtual bool sees_every_press() const = 0;
     /// A descriptor that becomes readable when the keyboard may have news (the X connection), so that
-    /// nothing needs to ask before an arrow goes down; -1 where the state can only be polled (Windows).
+    /// nothing needs to ask before an arrow goes down; -1 where there is none to watch.
     virtual int news_descriptor() const { return -1; }
     /// Takes in, without waiting, what came on news_descriptor(): whether an arrow key went down.
     virtual bool take_arrow_presses() { return false; }
+    /// Where the system itself calls us with the keyboard's news (Windows, from the event loop's
+    /// dispatch): from now on calls `pressed` whenever an arrow key goes down. False where it cannot, and
+    /// the state must then be polled.
+    virtual bool tell_arrow_presses(const std::function<void()>& pressed)
+    {
+        static_cast<void>(pressed);
+        return false;
+    }
 };
 
 /// Returns nullptr when no X server can be opened.
 std::unique_ptr<WholeKeyboard> open_x11_key_state();
 
-/// The keyboard as Windows reports it to every program (GetAsyncKeyState); nullptr on other systems.
+/// The keyboard as Windows reports it to every program (GetAsyncKeyState, and raw input for the news of a
+/// press); nullptr on other systems.
 std::unique_ptr<WholeKeyboard> open_windows_key_state();
 
 }  // namespace platform

@@ -18,3 +18,4 @@ tests/windows/e2e.sh build/windows/attrazione-*-win64-setup.exe build/windows/at
   build/release/app/attrazione
 tests/windows/desktop_e2e.sh build/windows/attrazione-*-win64.zip
 tests/windows/uia_e2e.sh build/windows/attrazione-*-win64.zip
+tests/windows/asleep_e2e.sh build/windows/attrazione-*-win64.zip

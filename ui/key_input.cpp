@@ -29,6 +29,9 @@ KeyInput::KeyInput(QObject* parent) : QObject(parent)
             }
         });
         m_tellsOfPresses = true;
+    } else if (m_keyboard->sees_every_press()) {
+        // The keyboard is destroyed with us, and calls only from the event loop, on this thread.
+        m_tellsOfPresses = m_keyboard->tell_arrow_presses([this] { emit arrow_pressed(); });
     }
 }
 

@@ -14,8 +14,9 @@ class QKeyEvent;
 /// focus, and with XInput 2 it hears every press there too, so each tap counts once. Without XInput 2 it
 /// also tracks the application's own key events, so a tap to our window that falls between two polls of
 /// the keymap still counts. On Windows it asks GetAsyncKeyState, which sees the whole keyboard and every
-/// press. Elsewhere (Wayland, offscreen) only the application's own key events are
-/// seen: auto-repeat is ignored and every held key is forgotten when the window loses the focus.
+/// press, and hears of each arrow going down through raw input. Elsewhere (Wayland, offscreen) only the
+/// application's own key events are seen: auto-repeat is ignored and every held key is forgotten when the
+/// window loses the focus.
 class KeyInput final : public QObject, public platform::KeyState {
     Q_OBJECT
   public:
@@ -27,15 +28,15 @@ class KeyInput final : public QObject, public platform::KeyState {
     int16_t query(int virtualKey) override;
     bool reads_whole_keyboard() const { return m_keyboard != nullptr; }
     /// Whether arrow_pressed() tells of every arrow that goes down, so nobody need ask before one does:
-    /// on X11 with XInput 2 and where only our own key events count; not on Windows, whose key state
-    /// can only be asked for, nor on an X server without XInput 2, whose keymap is polled.
+    /// on X11 with XInput 2, on Windows with raw input and where only our own key events count; not on
+    /// an X server without XInput 2, whose keymap is polled.
     bool tells_of_presses() const { return m_tellsOfPresses; }
 
     /// The virtual-key code of an arrow key, 0 for any other key.
     static int virtual_key(int qtKey);
 
   signals:
-    /// An arrow key went down (on X11, in any window).
+    /// An arrow key went down (on X11 and Windows, in any window).
     void arrow_pressed();
 
   protected:

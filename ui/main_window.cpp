@@ -95,7 +95,8 @@ MainWindow::MainWindow(platform::Clock& clock, platform::KeyState& keys, QWidget
     m_tastiera->setInterval(PAN_INTERVAL_MS);
     connect(m_tastiera, &QTimer::timeout, this, &MainWindow::on_tastiera_timeout);
     // Where the key state tells of each arrow going down, the pan tick runs only while it has work;
-    // elsewhere (Windows, an X server without XInput 2) it must ask, so it runs all along.
+    // elsewhere (an X server without XInput 2, a Windows that refuses raw input) it must ask, so it runs
+    // all along.
     auto* input = dynamic_cast<KeyInput*>(&keys);
     m_pollKeys = input == nullptr || !input->tells_of_presses();
     if (input != nullptr) {

@@ -155,7 +155,8 @@ class MainWindow final : public QWidget {
     bool m_panned = false;      ///< an arrow panned on the last tick of the panning timer
     bool m_tickQueued = false;  ///< a tick is on its way at once, for an arrow just pressed
     int32_t m_lastTickAt = 0;   ///< the tick count at the pan tick's last tick, or at the window's creation
-    /// The key state cannot tell of presses (Windows, X11 without XInput 2): the pan tick asks all along.
+    /// The key state cannot tell of presses (X11 without XInput 2, Windows without raw input): the pan
+    /// tick asks all along.
     bool m_pollKeys = true;
     bool m_alwaysAwake = false;  ///< keep_timers_running()
 };

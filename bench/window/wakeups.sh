@@ -26,21 +26,13 @@ make_work_dir
 stop_on_exit app_pid xvfb_pid
 start_xvfb "$work" 1280x1024
 
-# switches FILE: each thread's id and its context switches (voluntary and not), one thread a line.
-switches() {
-  local task
-  for task in /proc/"$app_pid"/task/*; do
-    awk -v tid="${task##*/}" '/ctxt_switches/ { n += $2 } END { print tid, n + 0 }' "$task/status" 2>/dev/null || true
-  done >"$1"
-}
-# wakeups WHAT: context switches per second over the span, thread by thread: a thread that ends (Qt's
-# pooled ones do after a while) takes its count with it, one that starts counts from 0.
+# wakeups WHAT: context switches per second over the span, thread by thread (switches_between).
 wakeups() {
-  switches "$work/before"
+  thread_switches "$app_pid" "$work/before"
   sleep "$seconds"  # the span measured
-  switches "$work/after"
-  awk -v s="$seconds" -v what="$1" 'NR == FNR { was[$1] = $2; next } { n += $2 - was[$1] }
-    END { printf "%-44s %6.1f wakeups/s\n", what, n / s }' "$work/before" "$work/after"
+  thread_switches "$app_pid" "$work/after"
+  awk -v s="$seconds" -v what="$1" -v n="$(switches_between "$work/before" "$work/after")" \
+    'BEGIN { printf "%-44s %6.1f wakeups/s\n", what, n / s }'
 }
 launch() {
   "$program" >"$work/app.log" 2>&1 &

@@ -2,7 +2,7 @@
 # shellcheck shell=bash
 # Sourced by the scripts that start processes of their own and check what they do: require_tools,
 # make_work_dir, on_exit, stop_on_exit, show_on_failure, on_failure, fail, await_exit, signal_program,
-# close_program, wait_idle.
+# close_program, thread_switches, switches_between, threads_woken, wait_idle.
 source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
 
 # require_tools TOOL...: exits with code 1, naming the first TOOL that is not installed.
@@ -190,6 +190,26 @@ drawing() {
     last=$now
   done
   [ "$busy" -ge 4 ]
+}
+
+# thread_switches PID FILE: each thread of the process PID, its context switches so far (voluntary and
+# not) and its name, one thread a line, into FILE. A thread wakes to run: this counts its wakeups.
+thread_switches() {
+  local task
+  for task in /proc/"$1"/task/*; do
+    awk -v tid="${task##*/}" '/^Name:/ { name = $2 } /ctxt_switches/ { n += $2 } END { print tid, n + 0, name }' \
+      "$task/status" 2>/dev/null || true
+  done >"$2"
+}
+# switches_between BEFORE AFTER: the context switches of all threads from one thread_switches file to
+# a later one: a thread that ended meanwhile takes its count with it, one that started counts from 0.
+switches_between() {
+  awk 'NR == FNR { was[$1] = $2; next } { n += $2 - was[$1] } END { print n + 0 }' "$1" "$2"
+}
+# threads_woken BEFORE AFTER: the threads that woke from one thread_switches file to the later one,
+# "name (id): count", on one line.
+threads_woken() {
+  awk 'NR == FNR { was[$1] = $2; next } $2 != was[$1] { printf "%s (%s): %d  ", $3, $1, $2 - was[$1] }' "$1" "$2"
 }
 
 # wait_idle PID SECONDS: waits until the process has used no CPU for 0.5 s (sampled every 0.1 s from

@@ -55,6 +55,82 @@ TEST(WindowsKeyState, HeldAndTappedArrowsCountWithoutAWindow)
     EXPECT_EQ(keys->query(left), 0);
 }
 
+// Runs what the thread's queue holds, as the event loop does between its waits.
+void dispatch_pending()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != 0) {
+        DispatchMessageW(&message);
+    }
+}
+
+// Waits, dispatching as the event loop does, up to 5 s for `told` to reach `count`, then a moment more
+// for whatever else is on its way.
+void dispatch_until(const int& told, int count)
+{
+    const DWORD deadline = GetTickCount() + 5000;
+    while (told < count && GetTickCount() < deadline) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+        dispatch_pending();
+    }
+    Sleep(50);
+    dispatch_pending();
+}
+
+TEST(WindowsKeyState, TellsOfEachArrowGoingDownThroughTheMessageQueue)
+{
+    std::unique_ptr<platform::WholeKeyboard> keys = platform::open_windows_key_state();
+    ASSERT_NE(keys, nullptr);
+    int told = 0;
+    ASSERT_TRUE(keys->tell_arrow_presses([&] { ++told; }));
+    dispatch_pending();
+
+    // Key events and how many arrow presses each tells of: releases, other keys and a modifier tell
+    // nothing; each press of each arrow tells once, auto-repeat included.
+    struct Case {
+        WORD key;
+        bool down;
+        int told;
+    };
+    const Case cases[] = {
+        {VK_LEFT, true, 1},   {VK_LEFT, false, 0}, {VK_UP, true, 1},     {VK_UP, false, 0},
+        {VK_RIGHT, true, 1},  {VK_RIGHT, true, 1}, {VK_RIGHT, false, 0}, {VK_DOWN, true, 1},
+        {VK_DOWN, false, 0},  {'A', true, 0},      {'A', false, 0},      {VK_SHIFT, true, 0},
+        {VK_SHIFT, false, 0}, {VK_SPACE, true, 0}, {VK_SPACE, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << c.key << (c.down ? " down" : " up"));
+        told = 0;
+        send_key(c.key, c.down);
+        dispatch_until(told, c.told);
+        EXPECT_EQ(told, c.told);
+    }
+
+    // The key state that the news wakes the tick to ask already holds the press: a tap over before
+    // the news is read counts, once.
+    keys->query(OUR_LEFT);
+    told = 0;
+    send_key(VK_LEFT, true);
+    send_key(VK_LEFT, false);
+    dispatch_until(told, 1);
+    ASSERT_EQ(told, 1);
+    EXPECT_NE(keys->query(OUR_LEFT), 0);
+    EXPECT_EQ(keys->query(OUR_LEFT), 0);
+
+    // Gone, it hears nothing more and calls nobody. The system updates the key state before it hands
+    // the input on: once the state shows the press, its news would be in the queue.
+    keys.reset();
+    told = 0;
+    send_key(VK_LEFT, true);
+    const DWORD deadline = GetTickCount() + 5000;
+    while ((GetAsyncKeyState(VK_LEFT) & 0x8000) == 0 && GetTickCount() < deadline) {
+        Sleep(10);
+    }
+    send_key(VK_LEFT, false);
+    dispatch_pending();
+    EXPECT_EQ(told, 0);
+}
+
 TEST(WindowsClock, IsTheSystemTickCount)
 {
     platform::SystemClock clock;
