@@ -15,6 +15,51 @@ Downscaler::Downscaler(QWidget& window) : QWidget(&window)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     raise();
+    QImage probe(1, 1, QImage::Format_RGB32);
+    probe.setDevicePixelRatio(window.devicePixelRatioF());
+    {
+        QPainter painter(&probe);
+        m_scaleLeftOut = needed(probe.devicePixelRatioF(), painter.deviceTransform().m11());
+    }
+    if (m_scaleLeftOut) {
+        for (QWidget* control : window.findChildren<QWidget*>()) {
+            if (control == this) {
+                continue;
+            }
+            control->installEventFilter(this);
+            m_held.append(control);
+            if (!control->testAttribute(Qt::WA_NoSystemBackground) &&
+                !control->testAttribute(Qt::WA_OpaquePaintEvent)) {
+                m_filled.append(control);
+                control->setAttribute(Qt::WA_NoSystemBackground);
+            }
+        }
+    }
+}
+
+Downscaler::~Downscaler()
+{
+    // Those deleted before this, with the window, are null.
+    for (QWidget* control : std::as_const(m_filled)) {
+        if (control != nullptr) {
+            control->setAttribute(Qt::WA_NoSystemBackground, false);
+        }
+    }
+    for (QWidget* control : std::as_const(m_held)) {
+        if (control != nullptr) {
+            control->removeEventFilter(this);
+        }
+    }
+}
+
+bool Downscaler::eventFilter(QObject* watched, QEvent* event)
+{
+    // Only what this widget renders paints: a paint straight onto the window, unscaled, would land off
+    // its place, and even outside its clip.
+    if (event->type() == QEvent::Paint && !m_rendering) {
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Downscaler::paintEvent(QPaintEvent* event)
@@ -38,6 +83,10 @@ void Downscaler::paintEvent(QPaintEvent* event)
     // paint event cannot be rendered again.
     QWidget& window = *parentWidget();
     const QPoint origin = exposed.boundingRect().topLeft();
+    m_rendering = true;
+    for (QWidget* control : std::as_const(m_filled)) {
+        control->setAttribute(Qt::WA_NoSystemBackground, false);
+    }
     window.render(&m_picture, origin, exposed, QWidget::DrawWindowBackground);
     for (QObject* child : window.children()) {
         auto* control = qobject_cast<QWidget*>(child);
@@ -53,9 +102,14 @@ void Downscaler::paintEvent(QPaintEvent* event)
                             QWidget::DrawWindowBackground | QWidget::DrawChildren);
         }
     }
-    // Each device pixel is the logical pixel under its centre, worked out here rather than by a scaled
-    // blit, whose fixed-point steps drift by a pixel across the window: the same pixel whichever
-    // rectangle repaints it. Edges rounded as the clip's are, to the nearest.
+    for (QWidget* control : std::as_const(m_filled)) {
+        control->setAttribute(Qt::WA_NoSystemBackground);
+    }
+    m_rendering = false;
+    // Each device pixel is the last logical pixel whose left (top) edge, rounded half up as Qt rounds the
+    // clip, is at or before it: the logical pixel under its centre, and the one whose repaint repaints it.
+    // Worked out here rather than by a scaled blit, whose fixed-point steps drift by a pixel across the
+    // window.
     const QSize deviceSize(static_cast<int>(std::lround(width() * ratio)),
                            static_cast<int>(std::lround(height() * ratio)));
     if (m_device.size() != deviceSize) {
@@ -63,7 +117,7 @@ void Downscaler::paintEvent(QPaintEvent* event)
     }
     const auto device_edge = [ratio](int logical) { return static_cast<int>(std::lround(logical * ratio)); };
     const auto logical_of = [ratio](int device, int limit) {
-        return std::min(limit - 1, static_cast<int>(std::floor((device + 0.5) / ratio)));
+        return std::min(limit - 1, static_cast<int>(std::ceil((device + 0.5) / ratio)) - 1);
     };
     for (const QRect& rect : exposed) {
         const QRect device =

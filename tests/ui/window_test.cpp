@@ -6,6 +6,7 @@
 #include "tests/support/scripted_keys.h"
 #include "tests/support/state_hash.h"
 #include "ui/canvas.h"
+#include "ui/downscaler.h"
 #include "ui/main_window.h"
 #include "ui/push_button.h"
 #include "ui/scene_painter.h"
@@ -763,8 +764,14 @@ int controls_unlike_logical_render(WindowDriver& driver, QString& worst)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     MainWindow& window = driver.window();
     const QImage screen = window.backingStore()->handle()->toImage().convertToFormat(QImage::Format_RGB32);
+    // Rendered without the layer that draws the controls scaled down, and the layer laid on again.
     QImage logical(window.size(), QImage::Format_RGB32);
+    delete window.findChild<Downscaler*>();
     window.render(&logical);
+    if (window.devicePixelRatioF() < 1) {
+        (new Downscaler(window))->show();
+        window.update();
+    }
     const qreal ratio = window.devicePixelRatioF();
     const auto mean = [](const QImage& image, const QRect& box) {
         double sums[3] = {0, 0, 0};
