@@ -78,10 +78,10 @@ scripts/debian13.sh cmake --preset debug -DATTRAZIONE_WERROR=ON -DATTRAZIONE_BUI
 scripts/debian13.sh cmake --build --preset debug -j"$jobs"
 scripts/debian13.sh ctest --preset debug -j"$jobs"
 scripts/debian13.sh scripts/tidy.sh build/debug
-# The release build only as far as the package and its check need it.
+# The release build whole: cpack builds all of it anyway, on one core, before it packs.
 scripts/debian13.sh cmake --preset release -DATTRAZIONE_WERROR=ON -DATTRAZIONE_BUILD_TESTS=ON \
   -DATTRAZIONE_BUILD_BENCH=OFF >/dev/null
-scripts/debian13.sh cmake --build --preset release -j"$jobs" --target attrazione compressed_docs x11_close controls_sh
+scripts/debian13.sh cmake --build --preset release -j"$jobs"
 scripts/debian13.sh packaging/check-package.sh build/release build/release/tests/e2e/x11_close
 echo "== Debian 13 took $(($(date +%s) - debian13_began)) s"
 
