@@ -30,7 +30,7 @@ bool takes_value(std::string_view argument)
         "-stylesheet",
         "-session",
     };
-    return std::find(std::begin(WITH_VALUE), std::end(WITH_VALUE), argument) != std::end(WITH_VALUE);
+    return std::ranges::find(WITH_VALUE, argument) != std::end(WITH_VALUE);
 }
 
 }  // namespace

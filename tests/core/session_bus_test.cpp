@@ -47,7 +47,7 @@ TEST(SessionBus, TheFirstEntrysLocalSocket)
     for (const Case& c : cases) {
         const std::optional<BusSocket> socket = bus_socket(c.address);
         ASSERT_EQ(socket.has_value(), c.name.has_value()) << c.address;
-        if (socket) {
+        if (socket && c.name) {
             EXPECT_EQ(socket->name, *c.name) << c.address;
             EXPECT_EQ(socket->abstract, c.abstract) << c.address;
         }

@@ -35,8 +35,7 @@ void VirtualTimeDispatcher::registerTimer(int timerId, qint64 interval, Qt::Time
 
 bool VirtualTimeDispatcher::unregisterTimer(int timerId)
 {
-    const auto found =
-        std::find_if(m_timers.begin(), m_timers.end(), [&](const Timer& t) { return t.id == timerId; });
+    const auto found = std::ranges::find_if(m_timers, [&](const Timer& t) { return t.id == timerId; });
     if (found == m_timers.end()) {
         return false;
     }
