@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLoggingCategory>
 
 #include <cstdio>
 
@@ -60,7 +61,11 @@ int main(int argc, char** argv)
     if (platform::use_desktop_services(argc, argv).skipDesktopThemes) {
         QApplication::setDesktopSettingsAware(false);
     }
-    platform::avoid_silent_session_bus();
+    if (platform::avoid_silent_session_bus()) {
+        // The user has been told once; Qt's D-Bus theme (6.8) would add two warnings of its own on the
+        // bus it can no longer reach. The user's QT_LOGGING_RULES still come after these rules.
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.qpa.theme.dbus.warning=false"));
+    }
     keep_accessibility_bridge_on();
     choose_font_engine();
     DisplayFailureGuard guard(argc, argv);

@@ -136,7 +136,7 @@ bool bus_silent(const BusSocket& socket, std::chrono::milliseconds patience)
     return silent;
 }
 
-void avoid_silent_session_bus()
+bool avoid_silent_session_bus()
 {
     const char* variable = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     std::string address = variable != nullptr ? variable : "";
@@ -145,19 +145,20 @@ void avoid_silent_session_bus()
         struct stat status {};
         const std::string user_bus = std::string(runtime != nullptr ? runtime : "") + "/bus";
         if (runtime == nullptr || ::stat(user_bus.c_str(), &status) != 0 || !S_ISSOCK(status.st_mode)) {
-            return;
+            return false;
         }
         address = "unix:path=" + user_bus;
     }
     const std::optional<BusSocket> socket = bus_socket(address);
     if (!socket || !bus_silent(*socket, SESSION_BUS_PATIENCE)) {
-        return;
+        return false;
     }
     std::fprintf(
         stderr, "attrazione: the session bus (%s) does not answer: screen readers will not hear the window\n",
         address.c_str());
     // No transport: libdbus refuses it at once, and every D-Bus call of Qt's fails without a wait.
     setenv("DBUS_SESSION_BUS_ADDRESS", "none:", 1);
+    return true;
 }
 
 #else
@@ -167,7 +168,10 @@ bool bus_silent(const BusSocket& /*socket*/, std::chrono::milliseconds /*patienc
     return false;
 }
 
-void avoid_silent_session_bus() {}
+bool avoid_silent_session_bus()
+{
+    return false;
+}
 
 #endif
 

@@ -30,7 +30,8 @@ inline constexpr std::chrono::milliseconds SESSION_BUS_PATIENCE{1000};
 /// Before the toolkit starts: where the session bus (DBUS_SESSION_BUS_ADDRESS, else the user's bus in
 /// XDG_RUNTIME_DIR, as libdbus finds it) is silent, Qt's D-Bus calls would each wait 25 s for it (the
 /// accessibility bridge's, made with the first widget, more than 200 s in all): the program says on
-/// stderr that screen readers will not hear it, and points Qt at no bus. Does nothing outside Linux.
-void avoid_silent_session_bus();
+/// stderr that screen readers will not hear it, and points Qt at no bus. Whether it did so (never
+/// outside Linux).
+[[nodiscard]] bool avoid_silent_session_bus();
 
 }  // namespace platform

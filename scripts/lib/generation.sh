@@ -102,3 +102,6 @@ qt_at_least() {
 # qt_title_bar_brings_mesa PROGRAM: Qt's own Wayland title bar, where the compositor draws none, loads
 # Mesa's GL: Qt 6.4's (bradient) does; Qt 6.8's (adwaita, on GNOME) does not.
 qt_title_bar_brings_mesa() { ! qt_at_least "$1" 6.8; }
+# qt_raises_screen_factors PROGRAM: Qt raises a factor of QT_SCREEN_SCALE_FACTORS below 1 to 1 (Qt 6.8
+# rounds the screen factors it reads with its rounding policy, which keeps none below 1); Qt 6.4 takes it.
+qt_raises_screen_factors() { qt_at_least "$1" 6.8; }

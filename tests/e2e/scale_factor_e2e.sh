@@ -11,6 +11,7 @@ set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib/e2e.sh"
 source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
 source "$(dirname "$0")/../../scripts/lib/picture.sh"
+source "$(dirname "$0")/../../scripts/lib/generation.sh"
 program=$1
 closer=$2
 
@@ -26,10 +27,16 @@ painted() {
   import -window "$window" "$work/shot.png" 2>/dev/null && [ "$(panel_level "$work/shot.png")" -gt 180 ]
 }
 
-# SETTINGS CLIENT_SIZE REFUSED: the settings (VARIABLE=VALUE, comma-separated), the window's size,
-# and those refused (their variables, comma-separated, QT_SCREEN_SCALE_FACTORS first; "-" for none),
-# each with its line.
-while read -r settings size refused; do
+# A sane screen factor below 1 is Qt's to take or raise to 1, as its release does: the window's size
+# then differs, and what is refused does not.
+raised=false
+if qt_raises_screen_factors "$program"; then raised=true; fi
+
+# SETTINGS CLIENT_SIZE RAISED_SIZE REFUSED: the settings (VARIABLE=VALUE, comma-separated), the window's
+# size, its size where Qt raises screen factors below 1, and those refused (their variables,
+# comma-separated, QT_SCREEN_SCALE_FACTORS first; "-" for none), each with its line.
+while read -r settings size raised_size refused; do
+  if $raised; then size=$raised_size; fi
   IFS=, read -r -a assignments <<<"$settings"
   env "${assignments[@]}" "$program" >"$work/app.log" 2>&1 &
   app_pid=$!
@@ -53,25 +60,25 @@ while read -r settings size refused; do
   close_program "$closer" >/dev/null
   echo "$settings: the window $shown, ${refused/-/nothing} refused, closed with code 0"
 done <<'CASES'
-QT_SCALE_FACTOR=-1                                   1000x700  QT_SCALE_FACTOR
-QT_SCALE_FACTOR=0                                    1000x700  QT_SCALE_FACTOR
-QT_SCALE_FACTOR=1e-9                                 1000x700  QT_SCALE_FACTOR
-QT_SCALE_FACTOR=0.1                                  1000x700  QT_SCALE_FACTOR
-QT_SCALE_FACTOR=1000                                 1000x700  QT_SCALE_FACTOR
-QT_SCALE_FACTOR=nan                                  1000x700  QT_SCALE_FACTOR
-QT_SCALE_FACTOR=inf                                  1000x700  QT_SCALE_FACTOR
-QT_SCALE_FACTOR=abc                                  1000x700  QT_SCALE_FACTOR
-QT_SCALE_FACTOR=0.25                                 250x175   -
-QT_SCALE_FACTOR=0.5                                  500x350   -
-QT_SCALE_FACTOR=2                                    1200x840  -
-QT_SCREEN_SCALE_FACTORS=1000                         1000x700  QT_SCREEN_SCALE_FACTORS
-QT_SCREEN_SCALE_FACTORS=inf                          1000x700  QT_SCREEN_SCALE_FACTORS
-QT_SCREEN_SCALE_FACTORS=0.5;1000                     1000x700  QT_SCREEN_SCALE_FACTORS
-QT_SCREEN_SCALE_FACTORS=screen=inf                   1000x700  QT_SCREEN_SCALE_FACTORS
-QT_SCREEN_SCALE_FACTORS=0.5                          500x350   -
-QT_SCALE_FACTOR=32,QT_SCREEN_SCALE_FACTORS=32        250x175   QT_SCALE_FACTOR
-QT_SCALE_FACTOR=0.25,QT_SCREEN_SCALE_FACTORS=0.25    250x175   QT_SCALE_FACTOR
-QT_SCALE_FACTOR=0.5,QT_SCREEN_SCALE_FACTORS=1000     500x350   QT_SCREEN_SCALE_FACTORS
-QT_SCALE_FACTOR=-1,QT_SCREEN_SCALE_FACTORS=inf       1000x700  QT_SCREEN_SCALE_FACTORS,QT_SCALE_FACTOR
-QT_SCALE_FACTOR=2,QT_SCREEN_SCALE_FACTORS=0.5        1000x700  -
+QT_SCALE_FACTOR=-1                                   1000x700  1000x700  QT_SCALE_FACTOR
+QT_SCALE_FACTOR=0                                    1000x700  1000x700  QT_SCALE_FACTOR
+QT_SCALE_FACTOR=1e-9                                 1000x700  1000x700  QT_SCALE_FACTOR
+QT_SCALE_FACTOR=0.1                                  1000x700  1000x700  QT_SCALE_FACTOR
+QT_SCALE_FACTOR=1000                                 1000x700  1000x700  QT_SCALE_FACTOR
+QT_SCALE_FACTOR=nan                                  1000x700  1000x700  QT_SCALE_FACTOR
+QT_SCALE_FACTOR=inf                                  1000x700  1000x700  QT_SCALE_FACTOR
+QT_SCALE_FACTOR=abc                                  1000x700  1000x700  QT_SCALE_FACTOR
+QT_SCALE_FACTOR=0.25                                 250x175   250x175   -
+QT_SCALE_FACTOR=0.5                                  500x350   500x350   -
+QT_SCALE_FACTOR=2                                    1200x840  1200x840  -
+QT_SCREEN_SCALE_FACTORS=1000                         1000x700  1000x700  QT_SCREEN_SCALE_FACTORS
+QT_SCREEN_SCALE_FACTORS=inf                          1000x700  1000x700  QT_SCREEN_SCALE_FACTORS
+QT_SCREEN_SCALE_FACTORS=0.5;1000                     1000x700  1000x700  QT_SCREEN_SCALE_FACTORS
+QT_SCREEN_SCALE_FACTORS=screen=inf                   1000x700  1000x700  QT_SCREEN_SCALE_FACTORS
+QT_SCREEN_SCALE_FACTORS=0.5                          500x350   1000x700  -
+QT_SCALE_FACTOR=32,QT_SCREEN_SCALE_FACTORS=32        250x175   250x175   QT_SCALE_FACTOR
+QT_SCALE_FACTOR=0.25,QT_SCREEN_SCALE_FACTORS=0.25    250x175   1000x700  QT_SCALE_FACTOR
+QT_SCALE_FACTOR=0.5,QT_SCREEN_SCALE_FACTORS=1000     500x350   500x350   QT_SCREEN_SCALE_FACTORS
+QT_SCALE_FACTOR=-1,QT_SCREEN_SCALE_FACTORS=inf       1000x700  1000x700  QT_SCREEN_SCALE_FACTORS,QT_SCALE_FACTOR
+QT_SCALE_FACTOR=2,QT_SCREEN_SCALE_FACTORS=0.5        1000x700  1200x840  -
 CASES
