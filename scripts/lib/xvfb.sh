@@ -66,19 +66,30 @@ close_window() {
   return 1
 }
 
-# wait_for_window PID: waits up to 30 s for the window of process PID (its _NET_WM_PID) with the
-# program's caption to be shown and sets `window` to its id. Returns 1 when the program ends first or
-# no window shows.
+# process_tree PID: the process and its descendants, one a line.
+process_tree() {
+  local child
+  echo "$1"
+  for child in $(pgrep -P "$1"); do
+    process_tree "$child"
+  done
+}
+
+# wait_for_window PID: waits up to 30 s for the window of process PID or of one it started (its
+# _NET_WM_PID: wine's explorer, for one, runs the program as its child) with the program's caption to
+# be shown and sets `window` to its id. Returns 1 when the program ends first or no window shows.
 wait_for_window() {
-  local pid=$1
+  local pid=$1 process
   window=
   [ -n "${caption:-}" ] || load_controls
   for _ in $(seq 300); do
-    # By the caption's start: the rest holds characters that a regular expression reads as its own.
-    # xdotool can hang on a window that goes away while it looks (the previous program's): bounded.
-    window=$(timeout 5 xdotool search --all --onlyvisible --pid "$pid" --name "^${caption%% - *} " 2>/dev/null |
-               head -n1 || true)
-    [ -n "$window" ] && return 0
+    for process in $(process_tree "$pid"); do
+      # By the caption's start: the rest holds characters that a regular expression reads as its own.
+      # xdotool can hang on a window that goes away while it looks (the previous program's): bounded.
+      window=$(timeout 5 xdotool search --all --onlyvisible --pid "$process" --name "^${caption%% - *} " \
+                 2>/dev/null | head -n1 || true)
+      [ -n "$window" ] && return 0
+    done
     kill -0 "$pid" 2>/dev/null || { echo "the program ended before showing its window" >&2; return 1; }
     sleep 0.1
   done
