@@ -4,6 +4,7 @@
 #include "ui/alert_label.h"
 #include "ui/announcer.h"
 #include "ui/canvas.h"
+#include "ui/downscaler.h"
 #include "ui/field_interface.h"
 #include "ui/push_button.h"
 
@@ -90,11 +91,55 @@ class AnnouncerInterface final : public QAccessibleWidget {
     }
 };
 
+/// A frame named by its caption, as screen readers expect a top-level window to be. The layer that draws
+/// the controls scaled down is no child of it: nothing to say, and a nameless object to a screen reader.
+class WindowInterface final : public QAccessibleWidget {
+  public:
+    explicit WindowInterface(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
+
+    int childCount() const override
+    {
+        int count = 0;
+        for (int i = 0; i < QAccessibleWidget::childCount(); ++i) {
+            count += listed(QAccessibleWidget::child(i)) ? 1 : 0;
+        }
+        return count;
+    }
+
+    QAccessibleInterface* child(int index) const override
+    {
+        for (int i = 0, seen = 0; i < QAccessibleWidget::childCount(); ++i) {
+            QAccessibleInterface* child = QAccessibleWidget::child(i);
+            if (listed(child) && seen++ == index) {
+                return child;
+            }
+        }
+        return nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (int i = 0, seen = 0; i < QAccessibleWidget::childCount(); ++i) {
+            const QAccessibleInterface* each = QAccessibleWidget::child(i);
+            if (each == child) {
+                return listed(each) ? seen : -1;
+            }
+            seen += listed(each) ? 1 : 0;
+        }
+        return -1;
+    }
+
+  private:
+    static bool listed(const QAccessibleInterface* child)
+    {
+        return child != nullptr && qobject_cast<const Downscaler*>(child->object()) == nullptr;
+    }
+};
+
 QAccessibleInterface* make_interface(const QString& className, QObject* object)
 {
     if (className == QLatin1String("MainWindow")) {
-        // A frame named by its caption, as screen readers expect a top-level window to be.
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+        return new WindowInterface(static_cast<QWidget*>(object));
     }
     if (className == QLatin1String("Canvas")) {
         // A picture, not the nameless filler a bare widget would be.

@@ -2,6 +2,7 @@
 #include "ui/canvas.h"
 
 #include "platform/clock.h"
+#include "ui/downscaler.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -274,7 +275,12 @@ QRect widget_rect(const QRect& device, qreal ratio)
 void Canvas::refresh()
 {
     const QSize area = size();
-    const qreal ratio = devicePixelRatioF();
+    // Below a ratio of 1 the paint may place the bodies in widget pixels, which are scaled down after.
+    if (devicePixelRatioF() != m_lastWidgetRatio) {
+        m_lastWidgetRatio = devicePixelRatioF();
+        m_paintedRatio = Downscaler::painted_ratio(m_lastWidgetRatio);
+    }
+    const qreal ratio = m_paintedRatio;
     const bool everything = m_scale.width != m_lastScale.width || m_scale.height != m_lastScale.height ||
                             area != m_lastSize || ratio != m_lastRatio ||
                             !same_picture(m_shapes.bordo, m_border);

@@ -69,7 +69,9 @@ class Canvas final : public QWidget {
     ShapeRecord m_border;
     LogicalScale m_lastScale{0, 0};
     QSize m_lastSize;
-    qreal m_lastRatio = 0;
+    qreal m_lastRatio = 0;        ///< device pixels per widget pixel, as the paint places the bodies
+    qreal m_lastWidgetRatio = 0;  ///< the widget's own ratio, and what the paint places the bodies by then
+    qreal m_paintedRatio = 0;
     class Tiles;
     std::unique_ptr<Tiles> m_tiles;
 

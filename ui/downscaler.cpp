@@ -15,12 +15,7 @@ Downscaler::Downscaler(QWidget& window) : QWidget(&window)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     raise();
-    QImage probe(1, 1, QImage::Format_RGB32);
-    probe.setDevicePixelRatio(window.devicePixelRatioF());
-    {
-        QPainter painter(&probe);
-        m_scaleLeftOut = needed(probe.devicePixelRatioF(), painter.deviceTransform().m11());
-    }
+    m_scaleLeftOut = needed(window.devicePixelRatioF(), painter_scale(window.devicePixelRatioF()));
     if (m_scaleLeftOut) {
         for (QWidget* control : window.findChildren<QWidget*>()) {
             if (control == this) {
@@ -50,6 +45,14 @@ Downscaler::~Downscaler()
             control->removeEventFilter(this);
         }
     }
+}
+
+qreal Downscaler::painter_scale(qreal ratio)
+{
+    QImage probe(1, 1, QImage::Format_RGB32);
+    probe.setDevicePixelRatio(ratio);
+    const QPainter painter(&probe);
+    return painter.deviceTransform().m11();
 }
 
 bool Downscaler::eventFilter(QObject* watched, QEvent* event)

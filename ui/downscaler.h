@@ -26,6 +26,15 @@ class Downscaler final : public QWidget {
     /// Whether the painters of a window of `ratio` device pixels per logical one leave the scaling out.
     /// `painterScale`: what a painter on it maps one logical pixel to.
     static bool needed(qreal ratio, qreal painterScale) { return ratio < 1 && painterScale != ratio; }
+    /// What a painter on a device of `ratio` device pixels per logical one maps one logical pixel to.
+    static qreal painter_scale(qreal ratio);
+    /// The device pixels per logical one that the paints of a window of `ratio` land on in the end: 1
+    /// where this renders them in logical pixels, else `ratio`.
+    static qreal painted_ratio(qreal ratio)
+    {
+        const qreal scale = painter_scale(ratio);
+        return needed(ratio, scale) ? 1 : scale;
+    }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

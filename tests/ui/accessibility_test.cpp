@@ -10,6 +10,7 @@
 #include "controls.h"
 #include "ui/announcer.h"
 #include "ui/canvas.h"
+#include "ui/downscaler.h"
 #include "ui/key_input.h"
 #include "ui/main_window.h"
 #include "ui/push_button.h"
@@ -125,6 +126,34 @@ TEST(Names, TheWindowIsAFrameNamedByItsCaptionAsSaid)
     EXPECT_EQ(accessible(&window)->role(), QAccessible::Window);
     EXPECT_EQ(accessible(&window)->text(QAccessible::Name).toStdString(),
               "Attrazione, versione 4. Usa le frecce direzionali per muovere la visuale, ora con zoom");
+}
+
+// The layer that draws the controls below a window scale of 1 covers the window: no child of it to
+// assistive technology, which would list it as a nameless object, while every control stays one.
+TEST(Names, TheLayerThatScalesTheControlsDownIsNoAccessibleChild)
+{
+    platform::ManualClock clock;
+    KeyInput keys;
+    MainWindow window(clock, keys);
+    QAccessibleInterface* const frame = accessible(&window);
+    const int before = frame->childCount();
+    auto* const layer = new Downscaler(window);  // owned by the window
+    layer->show();
+    ASSERT_EQ(frame->childCount(), before);
+    int controls = 0;
+    for (int i = 0; i < frame->childCount(); ++i) {
+        QAccessibleInterface* const child = frame->child(i);
+        ASSERT_NE(child, nullptr) << i;
+        EXPECT_NE(child->object(), layer) << i;
+        EXPECT_EQ(frame->indexOfChild(child), i);
+        controls += child->object()->isWidgetType() ? 1 : 0;
+    }
+    EXPECT_EQ(controls, before);
+    EXPECT_EQ(frame->child(frame->childCount()), nullptr);
+    EXPECT_EQ(frame->indexOfChild(accessible(layer)), -1);
+    // Without it the window's children are Qt's own list.
+    delete layer;
+    EXPECT_EQ(frame->childCount(), before);
 }
 
 TEST(Names, EachFieldIsLabelledByItsLabelThenByTheFrame)
