@@ -18,16 +18,10 @@ source "$here/scripts/lib/wine.sh"
 zip=$(realpath "$1")
 span=${SPAN:-5}
 
-require_tools Xvfb wine wineserver unzip xdotool import convert xwininfo
-load_controls
-make_work_dir
-stop_on_exit app_pid xvfb_pid
-on_failure stop_wine
-show_on_failure "$work/app.log" "program output" 40
+wine_test_setup import convert xwininfo
 
 start_xvfb "$work" || fail "no X server"
-start_wine_prefix "$work/wine" || fail "no wine prefix"
-trap 'stop_wine; e2e_cleanup' EXIT
+wine_test_start
 mkdir "$work/fresh"
 unzip -q "$zip" -d "$work/fresh"
 exe=$(find "$work/fresh" -name attrazione.exe)

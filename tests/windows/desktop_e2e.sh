@@ -22,12 +22,7 @@ zip=$(realpath "$1")
 window_place=$(dirname "$zip")/window_place.exe
 [ -f "$window_place" ] || { echo "no $window_place: build with scripts/build-windows.sh" >&2; exit 1; }
 
-require_tools Xvfb wine wineserver winepath unzip xdotool import convert compare xwininfo
-load_controls
-make_work_dir
-stop_on_exit app_pid xvfb_pid
-on_failure stop_wine
-show_on_failure "$work/app.log" "program output" 40
+wine_test_setup winepath import convert compare xwininfo
 show_on_failure "$work/place.log" "window_place output" 20
 
 start_xvfb "$work" 1920x1080 || fail "no X server"
@@ -41,8 +36,7 @@ if ! locale -a 2>/dev/null | grep -qix 'en_US.utf-*8'; then
   export LOCPATH=$work/locale
 fi
 wine() { env LC_ALL=en_US.UTF-8 wine "$@"; }
-start_wine_prefix "$work/wine" 2>/dev/null || fail "no wine prefix"
-trap 'stop_wine; e2e_cleanup' EXIT
+wine_test_start
 drive_c=$WINEPREFIX/drive_c
 # The prefix's first program that uses the display starts wine's desktop process, which can take long
 # on a loaded machine: here, rather than within the first window's deadline.

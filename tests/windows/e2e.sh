@@ -24,18 +24,12 @@ linux_program=${3:+$(realpath "$3")}
 window_style=$(dirname "$setup")/window_style.exe
 [ -f "$window_style" ] || { echo "no $window_style: build with scripts/build-windows.sh" >&2; exit 1; }
 
-require_tools Xvfb wine wineserver unzip xdotool import convert compare xwininfo strings python3
-load_controls
-make_work_dir
-stop_on_exit app_pid xvfb_pid
-on_failure stop_wine
-show_on_failure "$work/app.log" "program output" 40
+wine_test_setup import convert compare xwininfo strings python3
 
 start_xvfb "$work" || fail "no X server"
 # Wine hands no QT_ variable of this environment to Windows programs, so the program picks its own
 # platform and options as it does on Windows.
-start_wine_prefix "$work/wine" || fail "no wine prefix"
-trap 'stop_wine; e2e_cleanup' EXIT
+wine_test_start
 drive_c=$WINEPREFIX/drive_c
 echo "display $DISPLAY, wine prefix $WINEPREFIX"
 

@@ -17,17 +17,12 @@ zip=$(realpath "$1")
 client=$(dirname "$zip")/uia_check.exe
 [ -f "$client" ] || { echo "no $client: build with scripts/build-windows.sh" >&2; exit 1; }
 
-require_tools Xvfb wine wineserver unzip xdotool xwininfo
-load_controls
-make_work_dir
-stop_on_exit app_pid client_pid xvfb_pid
-on_failure stop_wine
-show_on_failure "$work/app.log" "program output" 40
+wine_test_setup xwininfo
+stop_on_exit client_pid
 show_on_failure "$work/client.log" "UI Automation client's output"
 
 start_xvfb "$work" || fail "no X server"
-start_wine_prefix "$work/wine" || fail "no wine prefix"
-trap 'stop_wine; e2e_cleanup' EXIT
+wine_test_start
 
 # The client beside the program, so that both load the DLLs that ship.
 unzip -q "$zip" -d "$work/unpacked"
