@@ -5,7 +5,10 @@
 # at -1, overflow placing the window at 0, grow to gigabytes at 1000) is refused with one line on
 # stderr, and the window shows, drawn, at the scale it takes without it (1000 x 700 pixels); so is a
 # QT_SCALE_FACTOR that times a screen's factor is not, as Qt multiplies them (32 by 32: 3 GB). A sane one
-# is taken without a word (the window at its size, lowered to fit the screen where it is too large). Each time the window then closes with code 0.
+# is taken without a word (the window at its size, lowered to fit the screen where it is too large: to
+# the largest twentieth that fits Xvfb's 1280 x 1024 with the frame the window manager would draw at the
+# desktop's scale, 1, whatever the factors, (1280 - 16) / 1000 = 1.264). Each time the window then
+# closes with code 0.
 # Usage: scale_factor_e2e.sh PROGRAM X11_CLOSE      (needs Xvfb, xdotool, xwininfo, ImageMagick)
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib/e2e.sh"
@@ -70,15 +73,18 @@ QT_SCALE_FACTOR=inf                                  1000x700  1000x700  QT_SCAL
 QT_SCALE_FACTOR=abc                                  1000x700  1000x700  QT_SCALE_FACTOR
 QT_SCALE_FACTOR=0.25                                 250x175   250x175   -
 QT_SCALE_FACTOR=0.5                                  500x350   500x350   -
-QT_SCALE_FACTOR=2                                    1200x840  1200x840  -
+QT_SCALE_FACTOR=2                                    1250x875  1250x875  -
+QT_SCALE_FACTOR=16                                   1250x875  1250x875  -
+QT_SCALE_FACTOR=32                                   1250x875  1250x875  -
 QT_SCREEN_SCALE_FACTORS=1000                         1000x700  1000x700  QT_SCREEN_SCALE_FACTORS
 QT_SCREEN_SCALE_FACTORS=inf                          1000x700  1000x700  QT_SCREEN_SCALE_FACTORS
 QT_SCREEN_SCALE_FACTORS=0.5;1000                     1000x700  1000x700  QT_SCREEN_SCALE_FACTORS
 QT_SCREEN_SCALE_FACTORS=screen=inf                   1000x700  1000x700  QT_SCREEN_SCALE_FACTORS
 QT_SCREEN_SCALE_FACTORS=0.5                          500x350   1000x700  -
-QT_SCALE_FACTOR=32,QT_SCREEN_SCALE_FACTORS=32        250x175   250x175   QT_SCALE_FACTOR
+QT_SCREEN_SCALE_FACTORS=16                           1250x875  1250x875  -
+QT_SCALE_FACTOR=32,QT_SCREEN_SCALE_FACTORS=32        1250x875  1250x875  QT_SCALE_FACTOR
 QT_SCALE_FACTOR=0.25,QT_SCREEN_SCALE_FACTORS=0.25    250x175   1000x700  QT_SCALE_FACTOR
 QT_SCALE_FACTOR=0.5,QT_SCREEN_SCALE_FACTORS=1000     500x350   500x350   QT_SCREEN_SCALE_FACTORS
 QT_SCALE_FACTOR=-1,QT_SCREEN_SCALE_FACTORS=inf       1000x700  1000x700  QT_SCREEN_SCALE_FACTORS,QT_SCALE_FACTOR
-QT_SCALE_FACTOR=2,QT_SCREEN_SCALE_FACTORS=0.5        1000x700  1200x840  -
+QT_SCALE_FACTOR=2,QT_SCREEN_SCALE_FACTORS=0.5        1000x700  1250x875  -
 CASES

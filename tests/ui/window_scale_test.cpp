@@ -109,8 +109,10 @@ class OffscreenDesktop {
 };
 
 struct Desktop {
-    int width, height, dpi;
-    double scale;  ///< the window's, native pixels per logical one
+    int width, height;  ///< the work area, native pixels
+    int dpi;            ///< the desktop's: its scale, at which the window manager draws frames, times 96
+    double userFactor;  ///< QT_SCALE_FACTOR: scales our logical pixels, not the window manager's frame
+    double scale;       ///< the window's, native pixels per logical one
 };
 
 TEST(WindowScale, TheShownWindowLiesWithinTheScreenFrameAndAll)
@@ -118,23 +120,37 @@ TEST(WindowScale, TheShownWindowLiesWithinTheScreenFrameAndAll)
     // The offscreen platform frames a window with 2 logical pixels each side, less than the allowance
     // the window makes for a title bar and borders.
     const Desktop cases[] = {
-        {1920, 1080, 96, 1.0},
-        {1920, 1080, 120, 1.25},
-        {2560, 1440, 144, 1.5},
+        {1920, 1080, 96, 1, 1.0},
+        {1920, 1080, 120, 1, 1.25},
+        {2560, 1440, 144, 1, 1.5},
         // (1080 - 84) / 700 = 1.423.
-        {1920, 1080, 144, 1.40},
+        {1920, 1080, 144, 1, 1.40},
         // (768 - 70) / 700 = 0.997, (768 - 84) / 700 = 0.977.
-        {1366, 768, 120, 0.95},
-        {1366, 768, 144, 0.95},
+        {1366, 768, 120, 1, 0.95},
+        {1366, 768, 144, 1, 0.95},
         // (1280 - 24) / 1000 = 1.256; (1080 - 112) / 700 = 1.383.
-        {1280, 1024, 144, 1.25},
-        {1920, 1080, 192, 1.35},
+        {1280, 1024, 144, 1, 1.25},
+        {1920, 1080, 192, 1, 1.35},
         // (700 - 56) / 700 = 0.92.
-        {1000, 700, 96, 0.90},
+        {1000, 700, 96, 1, 0.90},
+        // The user's factor asks for more than fits: the frame stays at the desktop's 8 + 8 by 48 + 8
+        // pixels, (1280 - 16) / 1000 = 1.264 (with the frame times 16 or 32 nothing but the floor fits).
+        {1280, 1024, 96, 16, 1.25},
+        {1280, 1024, 96, 32, 1.25},
+        {1280, 1024, 96, 2, 1.25},
+        // 3 asked for, the frame at the desktop's 1.5: (1080 - 84) / 700 = 1.423 (at 3, 1.303).
+        {1920, 1080, 144, 2, 1.40},
+        // 1 asked for, the frame at the desktop's 1.25: (768 - 70) / 700 = 0.997 (at 1, 1.017 would fit).
+        {1366, 768, 120, 0.8, 0.95},
+        // Where it fits, the scale asked for.
+        {1920, 1080, 96, 0.8, 0.8},
+        {2560, 1440, 120, 1.2, 1.5},
     };
     for (const Desktop& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " at " << c.dpi << " dpi");
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " at " << c.dpi
+                                        << " dpi, QT_SCALE_FACTOR " << c.userFactor);
         const OffscreenDesktop desktop(c.width, c.height, c.dpi);
+        QHighDpiScaling::setGlobalFactor(c.userFactor);
         WindowDriver driver;
         MainWindow& window = driver.window();
         EXPECT_NEAR(fit_window_to_screen(window), c.scale, 1e-9);
