@@ -95,7 +95,7 @@ for load in "${loads[@]}"; do
   echo "$line"
 done
 echo "physics of 360 x 35 paced at 40 Hz without a window: $(median "$work"/paced-*.passes) ms a frame"
-echo "(passes: the program's include the canvas's bookkeeping after them; wall time on pinned CPUs, medians of medians)"
+echo "(passes: the program's include the due check, the canvas's bookkeeping and the description after them; wall time on pinned CPUs, medians of medians)"
 
 counted=${COUNTED-tiny}
 if [ -n "$counted" ] && command -v valgrind >/dev/null; then

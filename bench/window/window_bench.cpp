@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The real window under an X server, measured from inside: process CPU over a run, intervals between
-// frames, paint time per frame on the screen and into images at pixel ratio 1 and 2, time from launch to
-// the first painted picture, peak memory. Figures are printed, not judged.
+// frames, each frame's work before its paint, paint time per frame on the screen and into images at pixel
+// ratio 1 and 2, time from launch to the first painted picture, peak memory. Figures are printed, not judged.
 // Usage: window_bench [--idle | --load NAME] [--minimise] [--when-unexposed] [--seconds S] [--launched-at NS]
 //   --idle            start no scenario: the window waits with its panel open
 //   --load NAME       one of the loads of loads.h (moving, tiny, load, empty), as window_floor draws them;
@@ -108,20 +108,37 @@ class PaintTimer final : public QObject {
     bool m_inside = false;
 };
 
-/// The system clock, noting the time of each reading: the frame loop reads it once as a frame begins,
-/// just before the passes, so the time from there to frame_began is the frame's passes and the canvas's
-/// bookkeeping after them.
-class TimingClock final : public platform::Clock {
+/// Times the window's frames: each dispatch of its frame timer ("frameDue") in which a frame of a
+/// scenario began, from the due check through the passes, the canvas's bookkeeping and the picture's
+/// description to frame_began (the paint comes later, from the event loop). The dispatches that find no
+/// frame due are left out.
+class FrameTimer final : public QObject {
   public:
-    int32_t tick_count() override
+    std::vector<double> frameMs;  ///< each frame's time, in milliseconds
+    bool recording = false;
+    /// Set by frame_began while a scenario runs.
+    bool began = false;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        lastReadAt = bench_loads::monotonic_seconds();
-        return m_system.tick_count();
+        if (event->type() != QEvent::Timer || m_inside) {
+            return false;
+        }
+        m_inside = true;
+        began = false;
+        const double start = bench_loads::monotonic_seconds();
+        watched->event(event);
+        const double took = bench_loads::monotonic_seconds() - start;
+        m_inside = false;
+        if (recording && began) {
+            frameMs.push_back(took * 1000);
+        }
+        return true;
     }
-    double lastReadAt = 0;
 
   private:
-    platform::SystemClock m_system;
+    bool m_inside = false;
 };
 
 /// Paint time of one frame's picture into an image at `ratio`, the cache warmed by a first paint.
@@ -177,18 +194,19 @@ int main(int argc, char** argv)
     platform::use_display_platform(argc, argv);  // as the program does
     QApplication app(argc, argv);
     apply_default_font();
-    TimingClock clock;
+    platform::SystemClock clock;
     KeyInput keys;
     MainWindow window(clock, keys);
     PaintTimer paints;
     auto* canvas = window.findChild<QWidget*>(QStringLiteral("canvas"));
     canvas->installEventFilter(&paints);
+    FrameTimer frames;
+    window.findChild<QTimer*>(QStringLiteral("frameDue"))->installEventFilter(&frames);
 
     std::vector<Clock::time_point> frameStarts;
-    std::vector<double> frameTimes;  ///< ms of the passes and the canvas's bookkeeping, per frame
     QObject::connect(&window, &MainWindow::frame_began, [&] {
         if (window.world().simulating) {
-            frameTimes.push_back((bench_loads::monotonic_seconds() - clock.lastReadAt) * 1000);
+            frames.began = true;
             frameStarts.push_back(Clock::now());
         }
     });
@@ -209,8 +227,8 @@ int main(int argc, char** argv)
     // Measure for `seconds`, then close.
     auto measure = [&] {
         paints.recording = true;
+        frames.recording = true;
         frameStarts.clear();
-        frameTimes.clear();
         bench_loads::toggle_instruction_count();
         cpuAtStart = cpu_seconds();
         wallAtStart = Clock::now();
@@ -300,9 +318,9 @@ int main(int argc, char** argv)
                     quantile(intervals, 0.5), quantile(intervals, 0.99),
                     intervals.empty() ? 0.0 : *std::ranges::max_element(intervals));
         std::printf(
-            "passes and canvas bookkeeping per frame in the window: median %.3f ms (wall) over %zu "
-            "frames\n",
-            quantile(frameTimes, 0.5), frameTimes.size());
+            "passes, canvas bookkeeping and description per frame in the window: median %.3f ms, "
+            "p99 %.3f ms (wall) over %zu frames\n",
+            quantile(frames.frameMs, 0.5), quantile(frames.frameMs, 0.99), frames.frameMs.size());
         // Only what changed is repainted: busy while many asteroids fly, idle once most are captured.
         std::vector<double> firstSecond;
         for (size_t i = 0; i < paints.at.size(); ++i) {
