@@ -124,12 +124,15 @@ def kb(path, field):
 
 
 def memory(browser, what):
+    """The renderer's RSS, peak RSS, PSS and private memory (what no other process shares), and the
+    PSS of every process of the browser."""
     main = renderer(browser)
     rss, peak = kb(f"/proc/{main}/status", "VmRSS"), kb(f"/proc/{main}/status", "VmHWM")
-    pss = kb(f"/proc/{main}/smaps_rollup", "Pss")
+    rollup = f"/proc/{main}/smaps_rollup"
+    pss, private = kb(rollup, "Pss"), kb(rollup, "Private_Clean") + kb(rollup, "Private_Dirty")
     everything = sum(kb(f"/proc/{p}/smaps_rollup", "Pss") for p in descendants(browser.process.pid))
-    print(f"{what}: renderer RSS {rss / 1024:.1f} MB (peak {peak / 1024:.1f}), PSS {pss / 1024:.1f} MB;"
-          f" the whole browser PSS {everything / 1024:.1f} MB")
+    print(f"{what}: renderer RSS {rss / 1024:.1f} MB (peak {peak / 1024:.1f}), PSS {pss / 1024:.1f} MB,"
+          f" private {private / 1024:.1f} MB; the whole browser PSS {everything / 1024:.1f} MB")
 
 
 def cpu(browser, seconds, what):
@@ -181,6 +184,12 @@ def main():
         time.sleep(2)
         cpu(b, seconds, "360 asteroids and 35 stars")
         memory(b, "360 asteroids and 35 stars")
+    # What any page costs in this browser: the page's licence, plain text, in a fresh one.
+    with devtools.Browser(width=1280, height=1000, extra=page_test.browser_options()) as b:
+        b.call("Page.navigate", url=url.replace("index.html", "LICENSE.txt"))
+        b.wait_for("document.readyState === 'complete' && document.body.textContent.length > 0", "the licence")
+        time.sleep(2)
+        memory(b, "a page of plain text (the licence)")
     server.shutdown()
 
 
