@@ -32,8 +32,8 @@ options=(
   -no-feature-testlib -no-dbus -no-icu -no-feature-zstd
   -no-feature-jpeg -no-feature-gif
   # The download: Qt's code compiled for size (the program's own keeps its -O3), and the widgets,
-  # formats and dialogs the program never shows left out (the .wasm 5.0 MB gzipped before, 3.4 after;
-  # the page's pictures are the same, pixel for pixel).
+  # formats and dialogs the program never shows left out (with the program linked at -Oz, the .wasm
+  # 4.97 MB gzipped before, 3.36 after; the page's pictures are the same, pixel for pixel).
   -optimize-size
   -no-feature-style-stylesheet -no-feature-graphicsview -no-feature-itemviews -no-feature-mainwindow
   -no-feature-mdiarea -no-feature-tabbar -no-feature-toolbox -no-feature-textedit -no-feature-dial
