@@ -31,6 +31,16 @@ options=(
   -no-feature-network -no-feature-sql -no-feature-xml -no-feature-concurrent -no-feature-printsupport
   -no-feature-testlib -no-dbus -no-icu -no-feature-zstd
   -no-feature-jpeg -no-feature-gif
+  # The download: Qt's code compiled for size (the program's own keeps its -O3), and the widgets,
+  # formats and dialogs the program never shows left out (with the program linked at -Oz, the .wasm
+  # 4.97 MB gzipped before, 3.36 after; the page's pictures are the same, pixel for pixel).
+  -optimize-size
+  -no-feature-style-stylesheet -no-feature-graphicsview -no-feature-itemviews -no-feature-mainwindow
+  -no-feature-mdiarea -no-feature-tabbar -no-feature-toolbox -no-feature-textedit -no-feature-dial
+  -no-feature-lcdnumber -no-feature-splashscreen -no-feature-keysequenceedit -no-feature-commandlinkbutton
+  -no-feature-colordialog -no-feature-wizard -no-feature-progressdialog -no-feature-systemtrayicon
+  -no-feature-pdf -no-feature-textmarkdownreader -no-feature-textmarkdownwriter -no-feature-textodfwriter
+  -no-feature-movie -no-feature-imageformat_ppm -no-feature-imageformat_xbm -no-feature-sha3-fast
 )
 key=$({ echo "$qt_version" "$em_version"; printf '%s\n' "${options[@]}"; } | sha256sum | cut -c1-12)
 prefix=$cache/qt-${qt_version%%+*}-wasm-$key

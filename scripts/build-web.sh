@@ -28,6 +28,13 @@ gtest=$(cached_gtest wasm "$(emcc --version | head -n 1)" -DCMAKE_TOOLCHAIN_FILE
         -Dgtest_disable_pthreads=ON)
 
 build=build/web
+# A build folder keeps the Qt it was first configured with: made anew when Qt's options, and so its
+# cache folder, have changed.
+if [ "$(cat "$build/qt-prefix" 2>/dev/null)" != "$qt" ]; then
+  rm -rf "$build"
+  mkdir -p "$build"
+  echo "$qt" >"$build/qt-prefix"
+fi
 # Debian's Qt turns the automatic inclusion of plugins off by default; a static build needs it, or the
 # wasm platform plugin is left out of the link and the page stays blank.
 "$qt/bin/qt-cmake" -S . -B "$build" -G Ninja -DCMAKE_MAKE_PROGRAM="$(command -v ninja)" \

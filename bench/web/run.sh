@@ -3,7 +3,7 @@
 # The page's figures against the native program's, in one run (nothing is judged): the native program
 # on X11 under an Xvfb of its own, from outside (/proc), with no scenario and with 360 asteroids and
 # 35 stars; then the page in headless Chromium (bench/web/page_figures.py: bytes, time to the first
-# picture, CPU at rest and at 360 x 35).
+# picture and where it goes, CPU and memory at rest and at 360 x 35, a plain page's memory beside them).
 # Usage: bench/web/run.sh [NATIVE_BUILD_DIR, default build/release] [WEB_BUILD_DIR, default build/debian13/web]
 # Both builds must be there (cmake --preset release && cmake --build build/release; scripts/debian13.sh
 # scripts/build-web.sh).
