@@ -16,6 +16,10 @@ import websocket
 from PIL import Image
 
 
+class Unavailable(RuntimeError):
+    """What a browser's protocol cannot do: the check that needs it is left out, and says so."""
+
+
 def chromium_binary():
     # The program itself: Debian's /usr/bin/chromium wrapper only adds settings for desktop use.
     for path in ("/usr/lib/chromium/chromium", shutil.which("chromium") or ""):
@@ -26,6 +30,8 @@ def chromium_binary():
 
 class Browser:
     """One headless Chromium and its first page. Use as a context manager."""
+
+    name = "Chromium"
 
     def __init__(self, width=1280, height=900, scale=1, extra=(), deadline_s=30):
         self.profile = tempfile.mkdtemp(prefix="attrazione-chromium-")
@@ -55,6 +61,7 @@ class Browser:
         self.process = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log, env=env)
         self.events = []
         self.next_id = 0
+        self.enabled = False
         try:
             port = self._devtools_port(deadline_s)
             page = self._first_page(port, deadline_s)
@@ -131,6 +138,29 @@ class Browser:
                 return message.get("result", {})
             if "method" in message:
                 self.events.append(message)
+
+    def _enable(self):
+        # What the page logs, throws and loads reaches us only once asked for.
+        if not self.enabled:
+            for domain in ("Runtime", "Log", "Page"):
+                self.call(f"{domain}.enable")
+            self.enabled = True
+
+    def navigate(self, url):
+        """Opens `url` in the page, without waiting for it to load."""
+        self._enable()
+        self.call("Page.navigate", url=url)
+
+    def add_init_script(self, source):
+        """JavaScript run in every page opened from now on, before the page's own."""
+        self._enable()
+        self.call("Page.addScriptToEvaluateOnNewDocument", source=source)
+
+    def throttle(self, bytes_per_s, latency_ms):
+        """A slower network: each way `bytes_per_s`, and `latency_ms` added to each request."""
+        self.call("Network.enable")
+        self.call("Network.emulateNetworkConditions", offline=False, latency=latency_ms,
+                  downloadThroughput=bytes_per_s, uploadThroughput=bytes_per_s)
 
     def evaluate(self, expression):
         """The value of a JavaScript expression in the page (promises awaited)."""
