@@ -104,6 +104,10 @@ class Browser:
     """One headless Firefox ESR and its first tab. Use as a context manager."""
 
     name = "Firefox ESR"
+    # Where it cannot emulate what Chromium does, said with the checks.
+    limits = ("no network throttling in BiDi",
+              "a finger's pointer and touch events, but no touch screen (navigator.maxTouchPoints 0) "
+              "and no mobile layout")
 
     def __init__(self, width=1280, height=900, scale=1, extra=(), deadline_s=30):
         self.profile = tempfile.mkdtemp(prefix="attrazione-firefox-")

@@ -32,6 +32,7 @@ class Browser:
     """One headless Chromium and its first page. Use as a context manager."""
 
     name = "Chromium"
+    limits = ()
 
     def __init__(self, width=1280, height=900, scale=1, extra=(), deadline_s=30):
         self.profile = tempfile.mkdtemp(prefix="attrazione-chromium-")

@@ -439,7 +439,7 @@ def run_checks(browser, url, folder):
     CHECKS.clear()
     LEFT_OUT.clear()
     began = time.monotonic()
-    print(f"== in {browser.name}", flush=True)
+    print(f"== in {browser.name}" + "".join(f"; {limit}" for limit in browser.limits), flush=True)
     try:
         interaction(url)
         sharpness(url)
