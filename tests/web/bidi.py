@@ -111,8 +111,10 @@ class Browser:
 
     def __init__(self, width=1280, height=900, scale=1, extra=(), deadline_s=30):
         self.profile = tempfile.mkdtemp(prefix="attrazione-firefox-")
+        # The display's density, as Chromium's --force-device-scale-factor gives it.
+        prefs = dict(PREFS, **({"layout.css.devPixelsPerPx": str(scale)} if scale != 1 else {}))
         with open(os.path.join(self.profile, "user.js"), "w") as f:
-            for key, value in PREFS.items():
+            for key, value in prefs.items():
                 f.write(f"user_pref({json.dumps(key)}, {json.dumps(value)});\n")
         args = [
             firefox_binary(),
@@ -120,12 +122,13 @@ class Browser:
             "--no-remote",
             "--profile", self.profile,
             "--remote-debugging-port=0",
-            f"--window-size={width},{height}",
             *extra,
             "about:blank",
         ]
         self.log = open(os.path.join(self.profile, "firefox.log"), "w+b")
-        env = dict(os.environ, HOME=self.profile, LANG="C.UTF-8", MOZ_CRASHREPORTER_DISABLE="1")
+        # Headless, the screen's and the window's size come from the environment, in device pixels.
+        env = dict(os.environ, HOME=self.profile, LANG="C.UTF-8", MOZ_CRASHREPORTER_DISABLE="1",
+                   MOZ_HEADLESS_WIDTH=str(round(width * scale)), MOZ_HEADLESS_HEIGHT=str(round(height * scale)))
         self.process = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log, env=env)
         self.events = []
         self.next_id = 0
@@ -138,8 +141,6 @@ class Browser:
             self.call("session.new", capabilities={"alwaysMatch": {"acceptInsecureCerts": False}})
             self.call("session.subscribe", events=["log.entryAdded"])
             self.context = self.call("browsingContext.getTree", maxDepth=0)["contexts"][0]["context"]
-            if scale != 1:
-                self.set_viewport(width, height, scale)
         except Exception:
             self.close()
             raise
