@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 """A small client of WebDriver BiDi, Firefox's remote protocol: starts Debian's Firefox ESR headless
 with a fresh profile, drives one tab and reads what it logs. The same methods as devtools.Browser, for
-the page tests to run in either browser; what BiDi cannot do raises devtools.Unavailable."""
+the page tests to run in either browser."""
 
 import base64
 import io
@@ -14,8 +14,6 @@ import time
 
 import websocket
 from PIL import Image
-
-from devtools import Unavailable
 
 # A fresh profile that opens no first-run page and makes no connection of its own: the machines the
 # tests run on may have no network, and nothing should come between the tests and the page.
@@ -105,9 +103,8 @@ class Browser:
 
     name = "Firefox ESR"
     # Where it cannot emulate what Chromium does, said with the checks.
-    limits = ("no network throttling in BiDi",
-              "a finger's pointer and touch events, but no touch screen (navigator.maxTouchPoints 0) "
-              "and no mobile layout")
+    limits = ("a finger's pointer and touch events, but no touch screen (navigator.maxTouchPoints 0) "
+              "and no mobile layout",)
 
     def __init__(self, width=1280, height=900, scale=1, extra=(), deadline_s=30):
         self.profile = tempfile.mkdtemp(prefix="attrazione-firefox-")
@@ -210,9 +207,6 @@ class Browser:
         """JavaScript run in every page the tab opens from now on, before the page's own."""
         self.preloads.append(self.call("script.addPreloadScript",
                                        functionDeclaration=f"() => {{ {source} }}")["script"])
-
-    def throttle(self, bytes_per_s, latency_ms):
-        raise Unavailable("WebDriver BiDi has no network throttling")
 
     def evaluate(self, expression):
         """The value of a JavaScript expression in the page (promises awaited)."""

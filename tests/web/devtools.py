@@ -16,10 +16,6 @@ import websocket
 from PIL import Image
 
 
-class Unavailable(RuntimeError):
-    """What a browser's protocol cannot do: the check that needs it is left out, and says so."""
-
-
 def chromium_binary():
     # The program itself: Debian's /usr/bin/chromium wrapper only adds settings for desktop use.
     for path in ("/usr/lib/chromium/chromium", shutil.which("chromium") or ""):
@@ -156,12 +152,6 @@ class Browser:
         """JavaScript run in every page opened from now on, before the page's own."""
         self._enable()
         self.call("Page.addScriptToEvaluateOnNewDocument", source=source)
-
-    def throttle(self, bytes_per_s, latency_ms):
-        """A slower network: each way `bytes_per_s`, and `latency_ms` added to each request."""
-        self.call("Network.enable")
-        self.call("Network.emulateNetworkConditions", offline=False, latency=latency_ms,
-                  downloadThroughput=bytes_per_s, uploadThroughput=bytes_per_s)
 
     def evaluate(self, expression):
         """The value of a JavaScript expression in the page (promises awaited)."""

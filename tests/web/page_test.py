@@ -10,7 +10,7 @@ is loading while the program downloads, and that a browser without WebAssembly g
 
 Usage: page_test.py FOLDER [--browser chromium|firefox]... (FOLDER: the unpacked zip; by default
 Chromium through the DevTools protocol, then Firefox ESR through WebDriver BiDi). Prints one line per
-check and the figures it measured, and the checks a browser's protocol cannot make.
+check and the figures it measured, and where a browser's emulation falls short.
 """
 
 import argparse
@@ -34,7 +34,6 @@ PANEL = (856, 0, 1001, 273)  # Frame1, client coordinates
 UNIVERSE_SAMPLE = (80, 80, 800, 620)  # inside the border, left of the panel
 
 CHECKS = []
-LEFT_OUT = []  # the checks the browser's protocol cannot make
 
 # Qt draws each window on a canvas of its own, in a shadow tree inside the page's screen element; while
 # a field has had the focus, the keys go to its hidden text input on the page (which Qt marks with a
@@ -48,11 +47,6 @@ PROGRAM_FOCUSED = ("(document.activeElement === document.getElementById('qt-shad
 def ok(what):
     CHECKS.append(what)
     print(f"ok - {what}", flush=True)
-
-
-def not_made(browser, what, why):
-    LEFT_OUT.append(what)
-    print(f"not checked in {browser.name} - {what}: {why}", flush=True)
 
 
 def require(condition, what):
@@ -269,20 +263,21 @@ def sharpness(url):
         ok(f"sharp at device pixel ratio 2 (a {backing:g}-pixel canvas for {css:g} CSS pixels)")
 
 
-def while_loading(url):
-    with Browser(extra=browser_options()) as b:
-        # 8 MB/s: the program takes about 1.5 s to come, long enough to see the page wait for it.
-        try:
-            b.throttle(8e6, 20)
-        except devtools.Unavailable as why:
-            return not_made(b, "a loading indicator while the program downloads", why)
-        b.navigate(url)
-        b.wait_for("document.readyState === 'complete' && !document.getElementById('status').hidden"
-                   " && !document.getElementById('loading').hidden"
-                   " && document.getElementById('message').textContent.startsWith('Caricamento')",
-                   "the loading indicator")
-        b.wait_for("document.getElementById('status').hidden", "the program after loading", 60)
-        ok("a loading indicator shows while the program downloads, and goes once it runs")
+def while_loading(folder):
+    # Served at 8 MB/s (neither browser's own throttling: BiDi has none): the program takes about 1.5 s
+    # to come, long enough to see the page wait for it.
+    server = serve.start(folder, bytes_per_s=8e6)
+    try:
+        with Browser(extra=browser_options()) as b:
+            b.navigate(f"http://127.0.0.1:{server.server_address[1]}/index.html")
+            b.wait_for("document.readyState === 'complete' && !document.getElementById('status').hidden"
+                       " && !document.getElementById('loading').hidden"
+                       " && document.getElementById('message').textContent.startsWith('Caricamento')",
+                       "the loading indicator")
+            b.wait_for("document.getElementById('status').hidden", "the program after loading", 60)
+            ok("a loading indicator shows while the program downloads, and goes once it runs")
+    finally:
+        server.shutdown()
 
 
 def without_webassembly(url):
@@ -437,7 +432,6 @@ def run_checks(browser, url, folder):
     global Browser
     Browser = browser
     CHECKS.clear()
-    LEFT_OUT.clear()
     began = time.monotonic()
     print(f"== in {browser.name}" + "".join(f"; {limit}" for limit in browser.limits), flush=True)
     try:
@@ -447,13 +441,12 @@ def run_checks(browser, url, folder):
         without_webgl(url)
         from_a_disk(folder)
         way_out(url)
-        while_loading(url)
+        while_loading(folder)
         without_webassembly(url)
     except AssertionError as failure:
         print(f"FAIL in {browser.name} - {failure}", flush=True)
         return 1
-    print(f"{len(CHECKS)} checks passed in {browser.name} in {time.monotonic() - began:.0f} s"
-          + (f", {len(LEFT_OUT)} not made" if LEFT_OUT else ""), flush=True)
+    print(f"{len(CHECKS)} checks passed in {browser.name} in {time.monotonic() - began:.0f} s", flush=True)
     return 0
 
 
