@@ -129,13 +129,12 @@ class Browser:
         self.process = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log, env=env)
         self.events = []
         self.next_id = 0
-        self.preloads = []
         self.scale = scale
         try:
             port = self._bidi_port(deadline_s)
             self.socket = websocket.create_connection(f"ws://127.0.0.1:{port}/session", suppress_origin=True,
                                                       timeout=deadline_s)
-            self.call("session.new", capabilities={"alwaysMatch": {"acceptInsecureCerts": False}})
+            self.call("session.new", capabilities={})
             self.call("session.subscribe", events=["log.entryAdded"])
             self.context = self.call("browsingContext.getTree", maxDepth=0)["contexts"][0]["context"]
         except Exception:
@@ -205,8 +204,7 @@ class Browser:
 
     def add_init_script(self, source):
         """JavaScript run in every page the tab opens from now on, before the page's own."""
-        self.preloads.append(self.call("script.addPreloadScript",
-                                       functionDeclaration=f"() => {{ {source} }}")["script"])
+        self.call("script.addPreloadScript", functionDeclaration=f"() => {{ {source} }}")
 
     def evaluate(self, expression):
         """The value of a JavaScript expression in the page (promises awaited)."""
