@@ -41,11 +41,11 @@ if [ "${1:-run}" = windows ] || [ "${1:-run}" = test ]; then
 fi
 
 # The browser build (scripts/build-web.sh): emscripten, Qt's build from its Debian source (dpkg-source,
-# ninja, perl), the packers; its tests: headless Chromium driven from Python (the DevTools protocol over
-# a WebSocket, screenshots read with PIL), brotli for the sizes.
+# ninja, perl), the packers; its tests: headless Chromium and Firefox ESR driven from Python (the DevTools
+# protocol and WebDriver BiDi, each over a WebSocket; screenshots read with PIL), brotli for the sizes.
 if [ "${1:-run}" = web ] || [ "${1:-run}" = test ]; then
   want+=(emscripten qt6-base-dev-tools dpkg-dev ninja-build perl xz-utils googletest zip unzip
-         chromium python3 python3-websocket python3-pil brotli)
+         chromium firefox-esr python3 python3-websocket python3-pil brotli)
 fi
 
 # The Debian 13 root (scripts/debian13.sh): debootstrap, and unshare's namespaces.

@@ -8,8 +8,8 @@
 # then the package made again from a clone in another folder, which must be the same bytes; then, in a
 # Debian 13 root (scripts/debian13.sh), the debug suite, clang-tidy and the package's checks; then, in
 # that root too, the browser build (scripts/build-web.sh), the core's tests under node and the page in
-# headless Chromium; last, there as well, the Windows build, its tests under wine, its end-to-end tests
-# and its UI Automation test (scripts/test-windows.sh).
+# headless Chromium and Firefox ESR; last, there as well, the Windows build, its tests under wine, its
+# end-to-end tests and its UI Automation test (scripts/test-windows.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -85,7 +85,7 @@ scripts/debian13.sh cmake --build --preset release -j"$jobs"
 scripts/debian13.sh packaging/check-package.sh build/release build/release/tests/e2e/x11_close
 echo "== Debian 13 took $(($(date +%s) - debian13_began)) s"
 
-echo "== the browser: built for WebAssembly, the core's tests under node, the page in headless Chromium"
+echo "== the browser: built for WebAssembly, the core's tests under node, the page in headless Chromium and Firefox ESR"
 web_began=$(date +%s)
 scripts/debian13.sh scripts/build-web.sh
 scripts/debian13.sh tests/web/run.sh build/web -j"$jobs"

@@ -27,6 +27,9 @@ def chromium_binary():
 class Browser:
     """One headless Chromium and its first page. Use as a context manager."""
 
+    name = "Chromium"
+    limits = ()
+
     def __init__(self, width=1280, height=900, scale=1, extra=(), deadline_s=30):
         self.profile = tempfile.mkdtemp(prefix="attrazione-chromium-")
         self.scale = scale
@@ -55,6 +58,7 @@ class Browser:
         self.process = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log, env=env)
         self.events = []
         self.next_id = 0
+        self.enabled = False
         try:
             port = self._devtools_port(deadline_s)
             page = self._first_page(port, deadline_s)
@@ -131,6 +135,23 @@ class Browser:
                 return message.get("result", {})
             if "method" in message:
                 self.events.append(message)
+
+    def _enable(self):
+        # What the page logs, throws and loads reaches us only once asked for.
+        if not self.enabled:
+            for domain in ("Runtime", "Log", "Page"):
+                self.call(f"{domain}.enable")
+            self.enabled = True
+
+    def navigate(self, url):
+        """Opens `url` in the page, without waiting for it to load."""
+        self._enable()
+        self.call("Page.navigate", url=url)
+
+    def add_init_script(self, source):
+        """JavaScript run in every page opened from now on, before the page's own."""
+        self._enable()
+        self.call("Page.addScriptToEvaluateOnNewDocument", source=source)
 
     def evaluate(self, expression):
         """The value of a JavaScript expression in the page (promises awaited)."""

@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-"""The page in Debian's headless Chromium, driven through the DevTools protocol as a user would: the
+"""The page in Debian's headless Chromium and Firefox ESR, driven through their protocols as a user would: the
 keyboard (and a mouse or a finger where it says). Checks that the page loads with the program focused and no console errors, that the
 panel is drawn, that a refused value shows its message, that INIZIO makes the picture move, that a zoom
 step halves the border and an arrow pans it, that the live regions hear the program's lines, that the
@@ -8,9 +8,12 @@ window's client area within the page, no page scroll, every control drawn, a cli
 starts; that it runs without WebGL and opened from a disk; that Tab stays in the panel and Esc leaves it for the page, as the page says; that it shows it
 is loading while the program downloads, and that a browser without WebAssembly gets a message.
 
-Usage: page_test.py FOLDER (the unpacked zip). Prints one line per check and the figures it measured.
+Usage: page_test.py FOLDER [--browser chromium|firefox]... (FOLDER: the unpacked zip; by default
+Chromium through the DevTools protocol, then Firefox ESR through WebDriver BiDi). Prints one line per
+check and the figures it measured, and where a browser's emulation falls short.
 """
 
+import argparse
 import sys
 import time
 from pathlib import Path
@@ -18,8 +21,12 @@ from pathlib import Path
 from PIL import ImageChops
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
+import bidi  # noqa: E402
 import devtools  # noqa: E402
 import serve  # noqa: E402
+
+BROWSERS = {"chromium": devtools.Browser, "firefox": bidi.Browser}
+Browser = devtools.Browser  # the one the checks open, set by run_checks
 
 BORDER = (128, 128, 255)  # the universe's border, LIGHT_BLUE
 CLIENT = (1000, 700)  # the window's client area, logical pixels
@@ -74,10 +81,8 @@ class Page:
 
     def load(self):
         b = self.browser
-        for domain in ("Runtime", "Log", "Page"):
-            b.call(f"{domain}.enable")
         began = time.monotonic()
-        b.call("Page.navigate", url=self.url)
+        b.navigate(self.url)
         b.wait_for(f"location.href === {self.url!r} && document.readyState === 'complete'", "the page", 60)
         # The first picture: the border drawn at the client area's top-left, its left side as tall as the
         # client area (before a start the border reaches past the area's right and bottom edges).
@@ -172,7 +177,7 @@ def browser_options():
 
 
 def interaction(url):
-    with devtools.Browser(extra=browser_options()) as b:
+    with Browser(extra=browser_options()) as b:
         b.set_viewport(1280, 1000, 1)  # room for the window at scale 1
         page = Page(b, url)
         shot = page.load()
@@ -243,7 +248,7 @@ def interaction(url):
 
 
 def sharpness(url):
-    with devtools.Browser(extra=browser_options()) as b:
+    with Browser(extra=browser_options()) as b:
         b.set_viewport(1280, 1000, 2)
         page = Page(b, url)
         shot = page.load()
@@ -258,26 +263,27 @@ def sharpness(url):
         ok(f"sharp at device pixel ratio 2 (a {backing:g}-pixel canvas for {css:g} CSS pixels)")
 
 
-def while_loading(url):
-    with devtools.Browser(extra=browser_options()) as b:
-        b.call("Network.enable")
-        # 8 MB/s: the program takes about 1.5 s to come, long enough to see the page wait for it.
-        b.call("Network.emulateNetworkConditions", offline=False, latency=20, downloadThroughput=8e6,
-               uploadThroughput=8e6)
-        b.call("Page.navigate", url=url)
-        b.wait_for("document.readyState === 'complete' && !document.getElementById('status').hidden"
-                   " && !document.getElementById('loading').hidden"
-                   " && document.getElementById('message').textContent.startsWith('Caricamento')",
-                   "the loading indicator")
-        b.wait_for("document.getElementById('status').hidden", "the program after loading", 60)
-        ok("a loading indicator shows while the program downloads, and goes once it runs")
+def while_loading(folder):
+    # Served at 8 MB/s (neither browser's own throttling: BiDi has none): the program takes about 1.5 s
+    # to come, long enough to see the page wait for it.
+    server = serve.start(folder, bytes_per_s=8e6)
+    try:
+        with Browser(extra=browser_options()) as b:
+            b.navigate(f"http://127.0.0.1:{server.server_address[1]}/index.html")
+            b.wait_for("document.readyState === 'complete' && !document.getElementById('status').hidden"
+                       " && !document.getElementById('loading').hidden"
+                       " && document.getElementById('message').textContent.startsWith('Caricamento')",
+                       "the loading indicator")
+            b.wait_for("document.getElementById('status').hidden", "the program after loading", 60)
+            ok("a loading indicator shows while the program downloads, and goes once it runs")
+    finally:
+        server.shutdown()
 
 
 def without_webassembly(url):
-    with devtools.Browser(extra=browser_options()) as b:
-        b.call("Page.enable")
-        b.call("Page.addScriptToEvaluateOnNewDocument", source="delete globalThis.WebAssembly;")
-        b.call("Page.navigate", url=url)
+    with Browser(extra=browser_options()) as b:
+        b.add_init_script("delete globalThis.WebAssembly;")
+        b.navigate(url)
         text = b.wait_for(
             "(() => { const s = document.getElementById('status');"
             " return !s.hidden && s.getAttribute('role') === 'alert' && document.getElementById('loading').hidden"
@@ -336,7 +342,7 @@ def fitted_and_whole(page, what):
 
 
 def every_size(url):
-    with devtools.Browser(extra=browser_options()) as b:
+    with Browser(extra=browser_options()) as b:
         for what, width, height, ratio, touch in VIEWPORTS:
             b.set_viewport(width, height, ratio, touch)
             page = Page(b, url)
@@ -354,11 +360,10 @@ def every_size(url):
 
 
 def without_webgl(url):
-    with devtools.Browser(extra=browser_options()) as b:
+    with Browser(extra=browser_options()) as b:
         b.set_viewport(1280, 1000, 1)
-        b.call("Page.enable")
         # As a browser whose GPU is blocked: no WebGL context of any kind.
-        b.call("Page.addScriptToEvaluateOnNewDocument", source="""
+        b.add_init_script("""
             const getContext = HTMLCanvasElement.prototype.getContext;
             HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
                 return /webgl/i.test(kind) ? null : getContext.call(this, kind, ...rest);
@@ -374,7 +379,7 @@ def without_webgl(url):
 
 
 def from_a_disk(folder):
-    with devtools.Browser(extra=browser_options()) as b:
+    with Browser(extra=browser_options()) as b:
         b.set_viewport(1280, 1000, 1)
         page = Page(b, (folder / "index.html").resolve().as_uri())
         began = time.monotonic()
@@ -387,7 +392,7 @@ def from_a_disk(folder):
 
 
 def way_out(url):
-    with devtools.Browser(extra=browser_options()) as b:
+    with Browser(extra=browser_options()) as b:
         b.set_viewport(1280, 1000, 1)
         page = Page(b, url)
         page.load()
@@ -404,10 +409,31 @@ def way_out(url):
 
 
 def main():
-    folder = Path(sys.argv[1])
+    parser = argparse.ArgumentParser(description="The page's checks in real browsers.")
+    parser.add_argument("folder", type=Path, help="the unpacked zip")
+    parser.add_argument("--browser", choices=BROWSERS, action="append",
+                        help="a browser to run them in (again for more; by default each in turn)")
+    options = parser.parse_args()
+    folder = options.folder
     require((folder / "index.html").is_file(), f"no index.html in {folder}")
     server = serve.start(folder)
     url = f"http://127.0.0.1:{server.server_address[1]}/index.html"
+    failed = 0
+    try:
+        for name in options.browser or BROWSERS:
+            failed += run_checks(BROWSERS[name], url, folder)
+    finally:
+        server.shutdown()
+    return 1 if failed else 0
+
+
+def run_checks(browser, url, folder):
+    """Every check in one browser, up to the first that fails; 1 if one did, else 0."""
+    global Browser
+    Browser = browser
+    CHECKS.clear()
+    began = time.monotonic()
+    print(f"== in {browser.name}" + "".join(f"; {limit}" for limit in browser.limits), flush=True)
     try:
         interaction(url)
         sharpness(url)
@@ -415,14 +441,12 @@ def main():
         without_webgl(url)
         from_a_disk(folder)
         way_out(url)
-        while_loading(url)
+        while_loading(folder)
         without_webassembly(url)
     except AssertionError as failure:
-        print(f"FAIL - {failure}", flush=True)
+        print(f"FAIL in {browser.name} - {failure}", flush=True)
         return 1
-    finally:
-        server.shutdown()
-    print(f"{len(CHECKS)} checks passed")
+    print(f"{len(CHECKS)} checks passed in {browser.name} in {time.monotonic() - began:.0f} s", flush=True)
     return 0
 
 

@@ -8,6 +8,7 @@ import functools
 import http.server
 import sys
 import threading
+import time
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -20,17 +21,31 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         ".svg": "image/svg+xml",
     }
 
+    def copyfile(self, source, outputfile):
+        rate = getattr(self.server, "bytes_per_s", None)
+        if not rate:
+            return super().copyfile(source, outputfile)
+        # As a slow network: each block goes no sooner than the rate allows.
+        began = time.monotonic()
+        sent = 0
+        while block := source.read(64 * 1024):
+            outputfile.write(block)
+            sent += len(block)
+            time.sleep(max(0.0, began + sent / rate - time.monotonic()))
+
     def log_message(self, format, *args):  # noqa: A002 - the base class's name
         if getattr(self.server, "verbose", False):
             super().log_message(format, *args)
 
 
-def start(folder, port=0, verbose=False):
-    """A server on its own thread; its port is server.server_address[1]. Stop it with shutdown()."""
+def start(folder, port=0, verbose=False, bytes_per_s=None):
+    """A server on its own thread; its port is server.server_address[1]. Stop it with shutdown(). With
+    `bytes_per_s`, each response is sent no faster than that."""
     server = http.server.ThreadingHTTPServer(
         ("127.0.0.1", port), functools.partial(Handler, directory=str(folder))
     )
     server.verbose = verbose
+    server.bytes_per_s = bytes_per_s
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 
