@@ -55,25 +55,29 @@ const char* kind_of(QAccessible::Role role)
     }
 }
 
-/// The controls mirrored: Qt's ids of their interfaces (stable while the object lives), each at the
-/// index the page knows it by.
-std::vector<QAccessible::Id>& mirrored()
+/// What is mirrored: the window, whether its elements are made, the update handler before ours, and
+/// Qt's ids of the controls' interfaces (stable while the object lives), each at the index the page
+/// knows it by.
+struct Mirror {
+    QWidget* window = nullptr;
+    bool built = false;
+    QAccessible::UpdateHandler previous = nullptr;
+    std::vector<QAccessible::Id> ids;
+};
+
+Mirror& mirror()
 {
-    static std::vector<QAccessible::Id> ids;
-    return ids;
+    static Mirror state;
+    return state;
 }
 
 /// The page's index of a control, or -1 where it is not mirrored.
 int index_of(QAccessible::Id id)
 {
-    const auto& ids = mirrored();
-    const auto found = std::find(ids.begin(), ids.end(), id);
+    const auto& ids = mirror().ids;
+    const auto found = std::ranges::find(ids, id);
     return found == ids.end() ? -1 : static_cast<int>(found - ids.begin());
 }
-
-QWidget* s_window = nullptr;
-bool s_built = false;
-QAccessible::UpdateHandler s_previous = nullptr;
 
 void tell(int index, QAccessibleInterface* control)
 {
@@ -93,8 +97,8 @@ void collect(QAccessibleInterface* parent, int& focused)
             continue;
         }
         if (kind_of(child->role()) != nullptr) {
-            const int index = static_cast<int>(mirrored().size());
-            mirrored().push_back(QAccessible::uniqueId(child));
+            const int index = static_cast<int>(mirror().ids.size());
+            mirror().ids.push_back(QAccessible::uniqueId(child));
             tell(index, child);
             if (child->state().focused) {
                 focused = index;
@@ -108,11 +112,11 @@ void collect(QAccessibleInterface* parent, int& focused)
 /// window's order.
 void build()
 {
-    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(s_window);
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(mirror().window);
     if (root == nullptr || page_connect() == 0) {
         return;
     }
-    s_built = true;
+    mirror().built = true;
     int focused = -1;
     collect(root, focused);
     if (focused >= 0) {
@@ -122,15 +126,16 @@ void build()
 
 void on_update(QAccessibleEvent* event)
 {
-    if (s_previous != nullptr) {
-        s_previous(event);
+    Mirror& state = mirror();
+    if (state.previous != nullptr) {
+        state.previous(event);
     }
-    if (!s_built) {
-        if (!s_window->isVisible()) {
+    if (!state.built) {
+        if (!state.window->isVisible()) {
             return;
         }
         build();
-        if (!s_built) {
+        if (!state.built) {
             return;
         }
     }
@@ -152,11 +157,14 @@ void on_update(QAccessibleEvent* event)
 /// or "value" (a field's text set to `value`).
 void command(int index, const std::string& what, const std::string& value)
 {
-    if (index < 0 || index >= static_cast<int>(mirrored().size())) {
+    if (index < 0 || index >= static_cast<int>(mirror().ids.size())) {
         return;
     }
-    QAccessibleInterface* control = QAccessible::accessibleInterface(mirrored()[static_cast<size_t>(index)]);
-    if (control == nullptr) {
+    QAccessibleInterface* control =
+        QAccessible::accessibleInterface(mirror().ids[static_cast<size_t>(index)]);
+    // As with the keyboard and the mouse: nothing reaches a hidden control, and a disabled one takes
+    // no press and no text (a zoom button at its bound, reported disabled, still takes the focus).
+    if (control == nullptr || control->state().invisible || (control->state().disabled && what != "focus")) {
         return;
     }
     if (what == "value") {
@@ -169,10 +177,10 @@ void command(int index, const std::string& what, const std::string& value)
     }
     if (what == "press") {
         const QStringList names = actions->actionNames();
-        const QString& action = control->role() == QAccessible::CheckBox &&
-                                        names.contains(QAccessibleActionInterface::toggleAction())
-                                    ? QAccessibleActionInterface::toggleAction()
-                                    : QAccessibleActionInterface::pressAction();
+        const QString action = control->role() == QAccessible::CheckBox &&
+                                       names.contains(QAccessibleActionInterface::toggleAction())
+                                   ? QAccessibleActionInterface::toggleAction()
+                                   : QAccessibleActionInterface::pressAction();
         if (names.contains(action)) {
             actions->doAction(action);
         }
@@ -190,8 +198,8 @@ EMSCRIPTEN_BINDINGS(attrazione_page_accessibility)
 
 void mirror_controls_to_page(QWidget* window)
 {
-    s_window = window;
+    mirror().window = window;
     // Qt's own mirror of the widgets in the page is left without updates: this one replaces it.
-    s_previous = QAccessible::installUpdateHandler(&on_update);
+    mirror().previous = QAccessible::installUpdateHandler(&on_update);
     QAccessible::setActive(true);
 }

@@ -526,9 +526,18 @@ def reader_tree(url):
             ("button", "Chiudi Opzioni", None), ("textbox", "Quanti asteroidi", "360"), ("checkbox", box, "false")}
             <= {(n["role"], n["name"], n["value"] if n["role"] != "checkbox" else n["properties"].get("checked"))
                 for n in reader_controls(b)})
+        # Pressed from the tree to its bound (from plus 1 to minus 10), Zoom meno is said unavailable, and why.
+        zoom_out = reader_node(b, "button", "Zoom meno")["node"]
+        for _ in range(11):
+            b.on_node(zoom_out, "function () { this.click(); }")
+        wait_reader(b, "Zoom meno unavailable at its bound", lambda b: any(
+            n["name"] == "Zoom meno" and n["properties"].get("disabled")
+            and n["description"] == "L'immagine è già la più piccola" for n in reader_controls(b)))
+        page.wait_line("news", "Zoom, meno 10. Zoom meno non disponibile")
         console_clean(b, "with a reader's commands")
         ok("a reader's focus on a button moves the program's, whose keys press it; OPZIONI from the tree "
-           "shows the panel, the field named by its label again, the box as toggled")
+           "shows the panel, the field named by its label again, the box as toggled; Zoom meno pressed "
+           "from the tree to its bound is said unavailable, and why")
 
 
 def main():
