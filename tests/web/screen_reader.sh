@@ -133,4 +133,9 @@ expect "a start" "OPZIONI $push_button" "Avviato, 1 stella, 300 asteroidi"
 if [ -n "${E2E_KEEP:-}" ]; then
   cp "$work/orca.log" "$work/spoken" "$E2E_KEEP/"
 fi
+# The browser first, waited for here: stopped while its buses go, it ends on a trap, which the shell
+# would report.
+kill -TERM "$browser_pid"
+wait "$browser_pid" 2>/dev/null || true
+browser_pid=
 echo PASS
