@@ -42,12 +42,13 @@ fi
 
 # The browser build (scripts/build-web.sh): emscripten, Qt's build from its Debian source (dpkg-source,
 # ninja, perl), the packers; its tests: headless Chromium driven from Python (the DevTools protocol over
-# a WebSocket, screenshots read with PIL), brotli for the sizes; and Orca reading the page in Chromium on
-# an X server, with a D-Bus session, an accessibility bus and speech-dispatcher of the test's own.
+# a WebSocket, screenshots read with PIL), brotli for the sizes; and Orca reading the page in Chromium and
+# Firefox ESR on an X server, with a D-Bus session, an accessibility bus and speech-dispatcher of the
+# test's own.
 if [ "${1:-run}" = web ] || [ "${1:-run}" = test ]; then
   want+=(emscripten qt6-base-dev-tools dpkg-dev ninja-build perl xz-utils googletest zip unzip
          chromium python3 python3-websocket python3-pil brotli)
-  want+=(xvfb xauth xdotool procps dbus dbus-daemon at-spi2-core orca speech-dispatcher)
+  want+=(firefox-esr xvfb xauth xdotool procps dbus dbus-daemon at-spi2-core orca speech-dispatcher)
 fi
 
 # The Debian 13 root (scripts/debian13.sh): debootstrap, and unshare's namespaces.

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The page heard through a real screen reader: Debian's Chromium, with its accessibility on, showing the
-# page on an X server of the test's own, a D-Bus session and an accessibility bus of its own,
+# The page heard through a real screen reader: Debian's Chromium or Firefox ESR, its accessibility on,
+# showing the page on an X server of the test's own, a D-Bus session and an accessibility bus of its own,
 # speech-dispatcher writing every utterance to a file, and Orca switched on once the program shows. The
 # keyboard alone (xdotool): Orca names the control the program has focused, follows Tab through the
 # panel, says a check box toggled, a refused value's message and a start's line (the page's live
 # regions), as it does for the desktop window.
-# Usage: tests/web/screen_reader.sh FOLDER (the unpacked zip)
+# Usage: tests/web/screen_reader.sh FOLDER (the unpacked zip) [chromium (the default) | firefox]
 #   E2E_KEEP=DIR keeps Orca's log (orca.log) and the utterances (spoken) in DIR.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -15,19 +15,25 @@ source "$here/../../scripts/lib/xvfb.sh"
 source "$here/../../scripts/lib/orca.sh"
 source "$here/../../scripts/lib/generation.sh"
 folder=$1
+browser=${2:-chromium}
 # Orca answers within a second here; a loaded machine takes several.
 deadline=20
 start_deadline=90
 
-chromium=/usr/lib/chromium/chromium
+# The programs themselves: Debian's wrappers only add settings for desktop use.
+case $browser in
+  chromium) browser_program=/usr/lib/chromium/chromium ;;
+  firefox) browser_program=/usr/lib/firefox-esr/firefox-esr ;;
+  *) echo "unknown browser $browser" >&2; exit 1 ;;
+esac
 require_tools Xvfb xdotool dbus-daemon dbus-send orca speech-dispatcher /usr/libexec/at-spi-bus-launcher \
-  /usr/lib/speech-dispatcher-modules/sd_generic "$chromium" /usr/bin/python3
+  /usr/lib/speech-dispatcher-modules/sd_generic "$browser_program" /usr/bin/python3
 
 make_work_dir
 # Orca first, before the buses it talks to go.
 stop_on_exit orca_pid browser_pid server_pid speechd_pid launcher_pid bus_pid xvfb_pid
 show_on_failure "$work/spoken" "what was said (language, text)"
-show_on_failure "$work/browser.log" "Chromium's output" 40
+show_on_failure "$work/browser.log" "the browser's output" 40
 show_on_failure "$work/orca.out" "Orca's output"
 on_failure show_orca_speech
 show_orca_speech() {
@@ -53,14 +59,21 @@ server_pid=$!
 poll_until 10 grep -q "^Attrazione: http" "$work/server.log" || fail "the page's server did not start"
 url=$(sed -n 's/^Attrazione: \(http[^ ]*\).*/\1/p' "$work/server.log")index.html
 
-# The browser's accessibility on for the page from the start, as a screen reader's user has it.
-browser_args=(--no-first-run --disable-background-networking --disable-component-update --disable-sync
-  --disable-dev-shm-usage --disable-gpu --password-store=basic --user-data-dir="$work/profile"
-  --force-renderer-accessibility "--window-position=0,0" "--window-size=1366,768" "$url")
-# Chromium refuses to run as root with its sandbox; nobody else needs it off.
-[ "$(id -u)" -ne 0 ] || browser_args+=(--no-sandbox)
-# Chromium's bridge to the accessibility bus only where the desktop says assistive technology is on.
-ACCESSIBILITY_ENABLED=1 LANG=C.UTF-8 "$chromium" "${browser_args[@]}" >"$work/browser.log" 2>&1 &
+if [ "$browser" = chromium ]; then
+  # The renderer's accessibility on from the start, as a screen reader's user has it.
+  browser_args=(--no-first-run --disable-background-networking --disable-component-update --disable-sync
+    --disable-dev-shm-usage --disable-gpu --password-store=basic --user-data-dir="$work/profile"
+    --force-renderer-accessibility "--window-position=0,0" "--window-size=1366,768" "$url")
+  # Chromium refuses to run as root with its sandbox; nobody else needs it off.
+  [ "$(id -u)" -ne 0 ] || browser_args+=(--no-sandbox)
+else
+  mkdir -p "$work/profile"
+  browser_args=(--no-remote --new-instance --profile "$work/profile" "$url")
+fi
+# Each browser joins the accessibility bus only where the desktop says assistive technology is on:
+# Chromium by ACCESSIBILITY_ENABLED, Firefox by GNOME_ACCESSIBILITY.
+ACCESSIBILITY_ENABLED=1 GNOME_ACCESSIBILITY=1 MOZ_CRASHREPORTER_DISABLE=1 LANG=C.UTF-8 \
+  "$browser_program" "${browser_args[@]}" >"$work/browser.log" 2>&1 &
 browser_pid=$!
 
 # The page's window, once the page has its title.
