@@ -434,7 +434,8 @@ def reader_controls(b):
 
 
 def reader_node(b, role, name):
-    found = [n for n in reader_controls(b) if n["role"] == role and n["name"] == name]
+    """The one node of this role and name, as a reader's search for it finds it (DevTools' queryAXTree)."""
+    found = b.accessibility_query(name=name, role=role)
     require(len(found) == 1, f"the accessibility tree has {len(found)} {role} named {name!r}")
     return found[0]
 
