@@ -11,6 +11,7 @@
 #include "ui/display_failure.h"
 #include "ui/key_input.h"
 #include "ui/main_window.h"
+#include "ui/page_accessibility.h"
 #include "ui/qt_translations.h"
 #include "ui/window_scale.h"
 
@@ -88,5 +89,6 @@ int main(int argc, char** argv)
     MainWindow window(clock, keys);
     fit_window_to_screen(window);  // before it is shown
     new CloseOnSignal(window);     // owned by the window
+    mirror_controls_to_page(&window);
     return window.run();
 }

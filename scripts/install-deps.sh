@@ -42,10 +42,13 @@ fi
 
 # The browser build (scripts/build-web.sh): emscripten, Qt's build from its Debian source (dpkg-source,
 # ninja, perl), the packers; its tests: headless Chromium and Firefox ESR driven from Python (the DevTools
-# protocol and WebDriver BiDi, each over a WebSocket; screenshots read with PIL), brotli for the sizes.
+# protocol and WebDriver BiDi, each over a WebSocket; screenshots read with PIL), brotli for the sizes;
+# and Orca reading the page in both on an X server, with a D-Bus session, an accessibility bus and
+# speech-dispatcher of the test's own.
 if [ "${1:-run}" = web ] || [ "${1:-run}" = test ]; then
   want+=(emscripten qt6-base-dev-tools dpkg-dev ninja-build perl xz-utils googletest zip unzip
          chromium firefox-esr python3 python3-websocket python3-pil brotli)
+  want+=(xvfb xauth xdotool procps dbus dbus-daemon at-spi2-core orca speech-dispatcher)
 fi
 
 # The Debian 13 root (scripts/debian13.sh): debootstrap, and unshare's namespaces.

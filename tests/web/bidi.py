@@ -104,7 +104,8 @@ class Browser:
     name = "Firefox ESR"
     # Where it cannot emulate what Chromium does, said with the checks.
     limits = ("a finger's pointer and touch events, but no touch screen (navigator.maxTouchPoints 0) "
-              "and no mobile layout",)
+              "and no mobile layout",
+              "no accessibility tree to read (Orca reads the page in Firefox instead)")
 
     def __init__(self, width=1280, height=900, scale=1, extra=(), deadline_s=30):
         self.profile = tempfile.mkdtemp(prefix="attrazione-firefox-")

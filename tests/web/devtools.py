@@ -238,3 +238,59 @@ class Browser:
                     continue
                 found.append(entry.get("text", ""))
         return found
+
+    def accessibility_tree(self):
+        """What the browser tells a screen reader: its accessibility tree, the nodes it does not ignore,
+        each as a dict of role, name, value, description, its properties (focused, checked, disabled,
+        ...) by name, its DOM node's backend id and its active descendant's backend id (or None)."""
+        self.call("Accessibility.enable")
+        nodes = []
+        for node in self.call("Accessibility.getFullAXTree")["nodes"]:
+            if node.get("ignored"):
+                continue
+            properties = {p["name"]: p["value"].get("value") for p in node.get("properties", [])}
+            active = next((p["value"]["relatedNodes"][0].get("backendDOMNodeId")
+                           for p in node.get("properties", [])
+                           if p["name"] == "activedescendant" and p["value"].get("relatedNodes")), None)
+            nodes.append({
+                "role": node.get("role", {}).get("value"),
+                "name": node.get("name", {}).get("value", ""),
+                "value": node.get("value", {}).get("value"),
+                "description": node.get("description", {}).get("value", ""),
+                "properties": properties,
+                "node": node.get("backendDOMNodeId"),
+                "active": active,
+            })
+        return nodes
+
+    def accessibility_query(self, name=None, role=None):
+        """The nodes of the accessibility tree with this accessible name and/or role (as
+        accessibility_tree gives them, without the active descendant), searched from the document."""
+        self.call("DOM.enable")
+        document = self.call("DOM.getDocument", depth=0)["root"]["backendNodeId"]
+        query = {k: v for k, v in (("accessibleName", name), ("role", role)) if v is not None}
+        found = []
+        for node in self.call("Accessibility.queryAXTree", backendNodeId=document, **query)["nodes"]:
+            if node.get("ignored"):
+                continue
+            found.append({
+                "role": node.get("role", {}).get("value"),
+                "name": node.get("name", {}).get("value", ""),
+                "value": node.get("value", {}).get("value"),
+                "description": node.get("description", {}).get("value", ""),
+                "properties": {p["name"]: p["value"].get("value") for p in node.get("properties", [])},
+                "node": node.get("backendDOMNodeId"),
+            })
+        return found
+
+    def on_node(self, backend_node_id, function):
+        """Calls the JavaScript `function` (source text) with the DOM node as `this`, as a screen reader's
+        command reaches the element a tree node stands for; its value."""
+        self.call("DOM.enable")
+        handle = self.call("DOM.resolveNode", backendNodeId=backend_node_id)["object"]["objectId"]
+        result = self.call("Runtime.callFunctionOn", objectId=handle, functionDeclaration=function,
+                           returnByValue=True, awaitPromise=True)
+        self.call("Runtime.releaseObject", objectId=handle)
+        if "exceptionDetails" in result:
+            raise RuntimeError(f"{function}: {result['exceptionDetails']}")
+        return result["result"].get("value")

@@ -5,7 +5,8 @@ panel is drawn, that a refused value shows its message, that INIZIO makes the pi
 step halves the border and an arrow pans it, that the live regions hear the program's lines, that the
 page is drawn at the device's resolution; then at laptop sizes, browser zoom and phones (touch): the
 window's client area within the page, no page scroll, every control drawn, a click or a tap on INIZIO
-starts; that it runs without WebGL and opened from a disk; that Tab stays in the panel and Esc leaves it for the page, as the page says; that it shows it
+starts; that it runs without WebGL and opened from a disk; that Tab stays in the panel and Esc leaves it for the page, as the page says; that a screen reader finds
+every control named in the accessibility tree, follows Tab and works them by its own commands; that it shows it
 is loading while the program downloads, and that a browser without WebAssembly gets a message.
 
 Usage: page_test.py FOLDER [--browser chromium|firefox]... (FOLDER: the unpacked zip; by default
@@ -408,6 +409,143 @@ def way_out(url):
         ok("Tab stays in the panel, Esc takes the focus to the page after the program, as the page says")
 
 
+# What a screen reader is told of each control, as on the desktop: role, name, value, description and
+# the states that matter (None: not checked). The picture first, then the panel in the window's order.
+READER_CONTROLS = [
+    # role, name, value, description, checked, disabled
+    ("image", "Universo", None, "Stelle: 0, asteroidi ancora visibili: 0, zoom: 0", None, False),
+    ("textbox", "Quanti asteroidi", "300", "max 350", None, False),
+    ("textbox", "Gravita' stelle", "3000", "", None, False),
+    ("textbox", "Numero di stelle", "1", "max 30", None, False),
+    ("textbox", "Velocita' minima asteroidi", "3", "", None, False),
+    ("textbox", "Grandezza universo", "1", "", None, False),
+    ("checkbox", "Rinascita asteroidi ", None, "Opzione non disponibile", "false", True),
+    ("checkbox", "Gravita' proporzianale alla massa delle stelle", None, "", "true", False),
+    ("button", "INIZIO", None, "", None, False),
+    ("button", "Zoom meno", None, "Dimezza l'immagine", None, False),
+    ("button", "Zoom più", None, "Raddoppia l'immagine", None, False),
+]
+# The desktop's Tab order from INIZIO, hidden buttons and the unavailable box passed over.
+READER_TAB_ORDER = ["Quanti asteroidi", "Gravita' stelle", "Numero di stelle", "Velocita' minima asteroidi",
+                    "Grandezza universo", "Gravita' proporzianale alla massa delle stelle", "Zoom meno",
+                    "Zoom più", "INIZIO"]
+READER_ROLES = {"button", "checkbox", "textbox", "image"}
+
+
+def reader_controls(b):
+    """The controls a screen reader finds in the page's accessibility tree: named nodes of the roles the
+    panel has, less Qt's own hidden input."""
+    return [n for n in b.accessibility_tree() if n["role"] in READER_ROLES and n["name"]]
+
+
+def reader_node(b, role, name):
+    """The one node of this role and name, as a reader's search for it finds it (DevTools' queryAXTree)."""
+    found = b.accessibility_query(name=name, role=role)
+    require(len(found) == 1, f"the accessibility tree has {len(found)} {role} named {name!r}")
+    return found[0]
+
+
+def reader_focus(b):
+    """The name of the control a screen reader is on: the focused node, or its active descendant."""
+    nodes = b.accessibility_tree()
+    # The document is said focused too while an element in it is.
+    focused = [n for n in nodes if n["properties"].get("focused") and n["role"] != "RootWebArea"]
+    require(len(focused) == 1, f"{len(focused)} elements have the focus")
+    if focused[0]["active"] is None:
+        return focused[0]["name"]
+    return next((n["name"] for n in nodes if n["node"] == focused[0]["active"]), None)
+
+
+def wait_reader(b, what, test, deadline_s=10):
+    """Polls the accessibility tree until `test(tree)` holds."""
+    deadline = time.monotonic() + deadline_s
+    while not test(b):
+        if time.monotonic() > deadline:
+            shown = [(n["role"], n["name"], n["value"]) for n in reader_controls(b)]
+            raise AssertionError(f"the accessibility tree never showed {what}: it has {shown}")
+        time.sleep(0.05)
+
+
+def reader_tree(url):
+    with Browser(extra=browser_options()) as b:
+        b.set_viewport(1280, 1000, 1)
+        page = Page(b, url)
+        page.load()
+        found = [(n["role"], n["name"], n["value"], n["description"], n["properties"].get("checked"),
+                  bool(n["properties"].get("disabled"))) for n in reader_controls(b)]
+        for control in READER_CONTROLS:
+            require(control in found, f"the accessibility tree lacks {control}; it has {found}")
+        # Hidden until a start: OPZIONI, Chiudi Opzioni.
+        names = [c[1] for c in found]
+        require("OPZIONI" not in names and "Chiudi Opzioni" not in names,
+                f"hidden buttons are in the tree: {names}")
+        require(reader_focus(b) == "INIZIO", f"the reader is on {reader_focus(b)!r} at load, not INIZIO")
+        ok(f"the accessibility tree names all {len(READER_CONTROLS)} shown controls with role, value, "
+           "description and state, and the reader is on INIZIO")
+
+        for name in READER_TAB_ORDER:
+            page.keys("Tab")
+            wait_reader(b, f"the reader on {name!r} after Tab", lambda b, name=name: reader_focus(b) == name)
+        require(b.evaluate(PROGRAM_FOCUSED), "the keyboard left the program while Tab went round")
+        ok(f"Tab takes the reader through the panel as the keyboard focus goes ({len(READER_TAB_ORDER)} Tabs)")
+
+        # A reader's commands on the elements: a value set, a box toggled, INIZIO pressed.
+        field = reader_node(b, "textbox", "Quanti asteroidi")
+        b.on_node(field["node"], "function () { this.value = '400';"
+                                 " this.dispatchEvent(new InputEvent('input', { bubbles: true })); }")
+        wait_reader(b, "the field's new value",
+                    lambda b: reader_node(b, "textbox", "Quanti asteroidi")["value"] == "400")
+        b.on_node(reader_node(b, "button", "INIZIO")["node"], "function () { this.click(); }")
+        refused = "Quanti asteroidi, inserire un numero intero da 0 a 360."
+        page.wait_line("alerts", refused)
+        # The field is named by the message until a good start, as on the desktop.
+        wait_reader(b, "the refused field named by its message", lambda b: any(
+            n["role"] == "textbox" and n["name"] == refused and n["value"] == "400" for n in reader_controls(b)))
+        ok("a value set from the tree reaches the program, INIZIO pressed from the tree refuses it, the "
+           "alert says so and the field is named by the message")
+
+        box = "Gravita' proporzianale alla massa delle stelle"
+        b.on_node(reader_node(b, "checkbox", box)["node"], "function () { this.click(); }")
+        wait_reader(b, "the box unticked", lambda b: reader_node(b, "checkbox", box)["properties"].get("checked") == "false")
+        field = next(n for n in reader_controls(b) if n["role"] == "textbox" and n["value"] == "400")
+        b.on_node(field["node"], "function () { this.value = '360';"
+                                 " this.dispatchEvent(new InputEvent('input', { bubbles: true })); }")
+        b.on_node(reader_node(b, "button", "INIZIO")["node"], "function () { this.click(); }")
+        page.wait_line("news", "Avviato, 1 stella, 360 asteroidi")
+        # The panel is hidden while the program runs, its fields with it.
+        wait_reader(b, "OPZIONI alone after the start", lambda b: {n["name"] for n in reader_controls(b)}
+                    == {"Universo", "OPZIONI", "Zoom meno", "Zoom più"})
+        require(reader_focus(b) == "OPZIONI", f"after a start the reader is on {reader_focus(b)!r}, not OPZIONI")
+        ok("a box toggled from the tree changes the program's box, a good value set from the tree starts, "
+           "and the reader is on OPZIONI")
+
+        # Keyboard back: a reader moving its focus to an element moves the program's, the keys stay with
+        # the program.
+        b.on_node(reader_node(b, "button", "Zoom più")["node"], "function () { this.focus(); }")
+        wait_reader(b, "the reader on Zoom più", lambda b: reader_focus(b) == "Zoom più")
+        require(b.evaluate(PROGRAM_FOCUSED), "the keyboard stayed on the reader's element")
+        page.keys("Space")
+        page.wait_line("news", "Zoom, più 1")
+        b.on_node(reader_node(b, "button", "OPZIONI")["node"], "function () { this.click(); }")
+        # The panel again, the field named by its label after the good start, the box as it was left.
+        wait_reader(b, "Chiudi Opzioni with the panel", lambda b: {
+            ("button", "Chiudi Opzioni", None), ("textbox", "Quanti asteroidi", "360"), ("checkbox", box, "false")}
+            <= {(n["role"], n["name"], n["value"] if n["role"] != "checkbox" else n["properties"].get("checked"))
+                for n in reader_controls(b)})
+        # Pressed from the tree to its bound (from plus 1 to minus 10), Zoom meno is said unavailable, and why.
+        zoom_out = reader_node(b, "button", "Zoom meno")["node"]
+        for _ in range(11):
+            b.on_node(zoom_out, "function () { this.click(); }")
+        wait_reader(b, "Zoom meno unavailable at its bound", lambda b: any(
+            n["name"] == "Zoom meno" and n["properties"].get("disabled")
+            and n["description"] == "L'immagine è già la più piccola" for n in reader_controls(b)))
+        page.wait_line("news", "Zoom, meno 10. Zoom meno non disponibile")
+        console_clean(b, "with a reader's commands")
+        ok("a reader's focus on a button moves the program's, whose keys press it; OPZIONI from the tree "
+           "shows the panel, the field named by its label again, the box as toggled; Zoom meno pressed "
+           "from the tree to its bound is said unavailable, and why")
+
+
 def main():
     parser = argparse.ArgumentParser(description="The page's checks in real browsers.")
     parser.add_argument("folder", type=Path, help="the unpacked zip")
@@ -441,6 +579,8 @@ def run_checks(browser, url, folder):
         without_webgl(url)
         from_a_disk(folder)
         way_out(url)
+        if hasattr(browser, "accessibility_tree"):
+            reader_tree(url)
         while_loading(folder)
         without_webassembly(url)
     except AssertionError as failure:
