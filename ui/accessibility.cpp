@@ -192,30 +192,23 @@ void set_spoken_name(QWidget* field, const QString& spoken)
     field->setAccessibleName(spoken);
     if (QLabel* label = label_of(field)) {
         label->setAccessibleName(spoken);
-        label->setProperty(RESTING_NAME, spoken);
     }
 }
 
-void lead_label_with(QWidget* field, const QString& message)
+void lead_name_with(QWidget* field, const QString& message)
 {
-    QLabel* label = label_of(field);
-    if (label == nullptr) {
-        return;
-    }
-    const QString resting = label->property(RESTING_NAME).toString();
-    if (message.isEmpty()) {
-        label->setAccessibleName(resting);
-        field->setAccessibleName(field->property(RESTING_NAME).toString());
-        return;
-    }
     if (!field->property(RESTING_NAME).isValid()) {
         field->setProperty(RESTING_NAME, field->accessibleName());
     }
+    const QString resting = field->property(RESTING_NAME).toString();
+    if (message.isEmpty()) {
+        field->setAccessibleName(resting);
+        return;
+    }
+    const QLabel* label = label_of(field);
+    const QString own = resting.isEmpty() && label != nullptr ? label->text() : resting;
     const QString spoken = spoken_message(message);
-    label->setAccessibleName(spoken + QStringLiteral(" ") + (resting.isEmpty() ? label->text() : resting));
-    // The field's own name too, which Orca 48 reads where its label is one it has read before (it keeps
-    // a field's label for a minute): then the label comes first, then the message, which names the field.
-    field->setAccessibleName(spoken);
+    field->setAccessibleName(own.isEmpty() ? spoken : spoken + QStringLiteral(" ") + own);
 }
 
 QString spoken_message(const QString& message)

@@ -19,11 +19,12 @@ QLabel* label_of(const QWidget* field);
 /// would misread ("N° stelle"); the visible text stays.
 void set_spoken_name(QWidget* field, const QString& spoken);
 
-/// While a message about `field` stands, its label's accessible name begins with the message and the
-/// field's own name is the message, so a screen reader landing on the field says the message first, then
-/// the field; an empty message gives both their own names back. Orca reads a field by its label and by
-/// its name where the two differ, and its description last, after the value.
-void lead_label_with(QWidget* field, const QString& message);
+/// While a message about `field` stands, the field's name begins with the message, then its own name, so
+/// a screen reader landing on the field says the message first, then the field; an empty message gives
+/// it its own name back. The field is named by its label rather than labelled by it (see
+/// field_interface.h): the name is all a screen reader reads before the role and value, and the
+/// description comes last, after the value.
+void lead_name_with(QWidget* field, const QString& message);
 
 /// A message as it is spoken: without the «» around the option's name and with a comma for the colon,
 /// which a screen reader would otherwise name as symbols.

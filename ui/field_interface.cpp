@@ -44,6 +44,18 @@ class FieldInterface final : public QAccessibleWidget,
         return QAccessibleWidget::text(kind);
     }
 
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
+        QAccessible::Relation match) const override
+    {
+        // Without its label, which names it (text() above); the frame around it stays.
+        auto related = QAccessibleWidget::relations(match);
+        const QLabel* label = label_of(widget());
+        related.removeIf([label](const QPair<QAccessibleInterface*, QAccessible::Relation>& each) {
+            return (each.second & QAccessible::Label) != 0 && each.first->object() == label;
+        });
+        return related;
+    }
+
     void setText(QAccessible::Text kind, const QString& text) override
     {
         if (kind == QAccessible::Value) {

@@ -397,9 +397,9 @@ void MainWindow::show_option_error(const OptionError& error)
     const QPoint fieldTop = field->mapTo(this, QPoint(0, 0));
     m_optionError->setGeometry(m_frame1->x() - 8 - WIDTH, fieldTop.y(), WIDTH, height);
     // Named before it takes the focus, so that a screen reader reads the message with the field, first
-    // and once: through the field's label, not its description, which comes after the value.
+    // and once: through the field's name, not its description, which comes after the value.
     m_errorField = field;
-    lead_label_with(field, message);
+    lead_name_with(field, message);
     m_optionError->announce();
     field->setFocus(Qt::OtherFocusReason);
     field->selectAll();
@@ -409,7 +409,7 @@ void MainWindow::clear_option_error()
 {
     m_optionError->hide();
     if (m_errorField != nullptr) {
-        lead_label_with(m_errorField, {});
+        lead_name_with(m_errorField, {});
         m_errorField = nullptr;
     }
 }

@@ -8,10 +8,8 @@
 # mutter 44 and later draw the title bars of X11 windows in a client of their own (mutter-x11-frames),
 # whose frame windows carry the program's caption too: wait_for_window (xvfb.sh) finds the program's
 # window by its process as well as by its caption, on every X server alike, so that needs no question.
-# Orca 48 says a notification's role apart from its line, and keeps a field's label for a minute once
-# read (a refused option's message then comes with the field's name, after the label it kept): the
-# screen reader test matches what is said in order across utterances (expect_in_order), the same for
-# both, so those need none either.
+# Orca 48 says a notification's role apart from its line: the screen reader test matches what is said in
+# order across utterances (expect_in_order), the same for both, so that needs none either.
 
 # major_of COMMAND...: the first number of the first "N.N" that COMMAND prints.
 major_of() { "$@" 2>/dev/null | grep -oE '[0-9]+\.[0-9]+' | head -n1 | cut -d. -f1; }
@@ -61,6 +59,14 @@ generation_orca=''
 orca_generation() {
   [ -n "$generation_orca" ] || generation_orca=$(major_of orca --version)
   echo "$generation_orca"
+}
+
+# orca_drops_kept_labels: the line of Orca's debug log that says it dropped what it keeps of objects
+# across events, the label it read of a field among them; empty where Orca keeps none. Orca 48 keeps a
+# field's label until that happens, every minute and on a change of children, and says it before the
+# field's name where the two differ; Orca 43 reads the label anew each time.
+orca_drops_kept_labels() {
+  if [ "$(orca_generation)" -ge 48 ]; then echo "AXUtilities: Clearing cache"; fi
 }
 
 generation_atspi=''

@@ -201,11 +201,16 @@ def main():
         fail("a hidden button is showing")
     expect_focus(frame, "INIZIO", "opened")
 
-    # A wrong number of asteroids, then Return on INIZIO: the message is an alert, leads the name of the
-    # field's label, which a screen reader reads first when the field takes the focus, and is the field's
-    # own name, which one that kept the label from before reads.
+    # A wrong number of asteroids, then Return on INIZIO: the message is an alert and leads the name of
+    # the field, which a screen reader reads first when the field takes the focus. The field is named by
+    # its label, not labelled by it, so no label a screen reader kept from before comes first.
     key("Tab")
-    expect_focus(frame, "Quanti asteroidi", "Tab")
+    field = expect_focus(frame, "Quanti asteroidi", "Tab")
+    labels = [target for relation in field.getRelationSet()
+              if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
+              for target in (relation.getTarget(i) for i in range(relation.getNTargets()))]
+    if [role(label) for label in labels] != ["panel"]:
+        fail("the field is labelled by " + ", ".join(say(label) for label in labels) + ", not by its panel alone")
     mark = retype_then_press_inizio(frame, "400", "KP_Enter")
     alert = wait_for("the alert", lambda: next(
         (e for e in heard[mark:] if e[0] == "object:state-changed:showing" and e[4] == 1 and e[1] == "alert"),
@@ -214,19 +219,12 @@ def main():
     print(f"keypad Enter on INIZIO with 400 asteroids: alert '{message}'")
     if message != "Quanti asteroidi, inserire un numero intero da 0 a 360.":
         fail(f"the alert says '{message}'")
-    field = expect_focus(frame, message, "after the alert")
-    labels = [target for relation in field.getRelationSet()
-              if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
-              for target in (relation.getTarget(i) for i in range(relation.getNTargets()))]
-    if not labels:
-        fail("the field has no label")
-    wait_for(f"the field's label to lead with the message (it reads '{labels[0].name}')",
-             lambda: labels[0].name == message + " Quanti asteroidi")
-    print(f"  its label: '{labels[0].name}'")
+    field = expect_focus(frame, message + " Quanti asteroidi", "after the alert")
+    print(f"  the field: '{field.name}'")
     if text(field, "description") != "max 350":
         fail(f"the field's description is '{text(field, 'description')}', not its limit")
     moves = last_focus_events(mark)
-    if [e[2] for e in moves] != [message]:
+    if [e[2] for e in moves] != [message + " Quanti asteroidi"]:
         fail("the focus went through " + ", ".join(describe_event(e) for e in moves))
 
     # Put right: Return on INIZIO starts, the focus lands on OPZIONI, the field's description is back.
@@ -242,8 +240,6 @@ def main():
     asteroids = int(text(canvas, "description").split(": ")[2].split(",")[0])
     if not 0 < asteroids <= 300:
         fail("no asteroid in play")
-    wait_for(f"the label of 'Quanti asteroidi' back to its own name (it reads '{labels[0].name}')",
-             lambda: labels[0].name == "Quanti asteroidi")
     wait_for(f"the field back to its own name (it reads '{field.name}')", lambda: field.name == "Quanti asteroidi")
     told = [e for e in heard[mark:] if e[0] == "object:property-change:accessible-description"
             and e[2] == "Universo"]

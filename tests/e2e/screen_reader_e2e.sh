@@ -160,20 +160,23 @@ expect "the title (Insert+KP_Enter)" "Attrazione, versione 4." "Usa le frecce di
 never_said "the title" "greater"
 
 keys Tab
-# Its whole value: Qt 6.4's own text attributes made Orca read "300" as "30".
+# Its whole value: Qt 6.4's own text attributes made Orca 43 read "300" as "30".
 expect "Tab into the first field" "Quanti asteroidi $text_role" "300 $selected" "max 350"
 
-# 400 asteroids, then Return on INIZIO: the message before the field's role and value; its quotes
-# unnamed, once. Orca 43 reads the field by its label, which the message leads ("... da 0 a 360.
-# Quanti asteroidi text"); Orca 48, which keeps the label it read on the Tab above, by that label and
-# its name, the message ("Quanti asteroidi Quanti asteroidi, inserire ... da 0 a 360. text").
+# 400 asteroids, then Return on INIZIO, a few seconds after the Tab above read the field: the message
+# before the field's role and value, and before anything else of the field, the label included (Orca 48
+# keeps for a minute the label it read of a field, and said it first); its quotes unnamed; once.
+message="Quanti asteroidi, inserire un numero intero da 0 a 360."
 spoken_mark
 type_over 400
 keys shift+Tab
 expect "Shift+Tab" "INIZIO $push_button"
 keys Return
-expect_in_order "a rejected 400" "Quanti asteroidi, inserire un numero intero da 0 a 360." "$text_role" \
-  "400 $selected"
+wait_spoken "$deadline" "$message" || { orca_gone; fail "a rejected 400: not said: '$message'"; }
+before=$(spoken_since_mark | tr '\n' ' ')
+before=${before%%"$message"*}
+[[ $before != *"Quanti asteroidi"* ]] || fail "a rejected 400: the label was said before the message ('$before')"
+expect_in_order "a rejected 400" "$message" "Quanti asteroidi $text_role" "400 $selected"
 never_said "a rejected 400" "angle bracket"
 never_said "a rejected 400" "«"
 [ "$(spoken_since_mark | grep -cF "inserire un numero intero")" -eq 1 ] || fail "the message was said more than once"
@@ -229,6 +232,17 @@ except_gone_after_close() {
     }
     { print }'
 }
+# The rejection came while Orca still kept what it had read on the Tab into the field: else the case of
+# a label read just before was not tried.
+if awk -v dropped="$(orca_drops_kept_labels)" '
+    /SPEECH OUTPUT: .Quanti asteroidi/ && !read { read = 1; next }
+    read && dropped != "" && index($0, dropped) { kept = 0; exit }
+    read && /SPEECH OUTPUT: .*inserire un numero intero/ { kept = 1; exit }
+    END { exit !kept }' "$work/orca.log"; then
+  echo "the rejection came while Orca kept the label it read on the Tab"
+else
+  fail "Orca dropped what it kept between the Tab and the rejection: a label read before was not tried"
+fi
 errors=$(grep -E "$orca_errors" "$work/orca.log" | except_gone_after_close || true)
 [ -z "$errors" ] || fail "Orca's log has errors: $errors"
 echo "Orca's log: no error"

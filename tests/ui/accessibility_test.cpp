@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What assistive technology is told of the window, and how the keyboard alone drives it: names and
 // descriptions through QAccessible (each control's from the table in controls.h), the option message as an
-// alert and at the head of its field's label, the canvas's description at most once a second, Return and
+// alert and at the head of its field's name, the canvas's description at most once a second, Return and
 // Enter on the buttons, where the focus goes after each change of the panel, the arrows on a focused
 // control, the zoom buttons at their bounds, and the lines said after a start, a zoom press and a pan.
 #include "ui/accessibility.h"
@@ -156,7 +156,7 @@ TEST(Names, TheLayerThatScalesTheControlsDownIsNoAccessibleChild)
     EXPECT_EQ(frame->childCount(), before);
 }
 
-TEST(Names, EachFieldIsLabelledByItsLabelThenByTheFrame)
+TEST(Names, EachFieldIsNamedByItsLabelWhichLabelsItAndIsLabelledByTheFrame)
 {
     platform::ManualClock clock;
     KeyInput keys;
@@ -166,14 +166,23 @@ TEST(Names, EachFieldIsLabelledByItsLabelThenByTheFrame)
                                                          {"Text3", "Label3"},
                                                          {"Text4", "Label5"},
                                                          {"Text5", "Label6"}};
-    for (auto [field, label] : pairs) {
-        const auto relations =
-            accessible(window.findChild<QWidget*>(QLatin1String(field)))->relations(QAccessible::Label);
-        std::vector<std::string> labels;
+    auto objects = [](const QList<QPair<QAccessibleInterface*, QAccessible::Relation>>& relations) {
+        std::vector<std::string> names;
         for (const auto& relation : relations) {
-            labels.push_back(relation.first->object()->objectName().toStdString());
+            names.push_back(relation.first->object()->objectName().toStdString());
         }
-        EXPECT_EQ(labels, (std::vector<std::string>{label, "Frame1"})) << field;
+        return names;
+    };
+    for (auto [fieldName, labelName] : pairs) {
+        QAccessibleInterface* field = accessible(window.findChild<QWidget*>(QLatin1String(fieldName)));
+        QAccessibleInterface* label = accessible(window.findChild<QWidget*>(QLatin1String(labelName)));
+        // Its name is its label's, the one label a screen reader reads of it: one that kept a label it
+        // read would say that before a name the message leads.
+        EXPECT_EQ(field->text(QAccessible::Name), label->text(QAccessible::Name)) << fieldName;
+        EXPECT_EQ(objects(field->relations(QAccessible::Label)), std::vector<std::string>{"Frame1"})
+            << fieldName;
+        EXPECT_EQ(objects(label->relations(QAccessible::Labelled)), std::vector<std::string>{fieldName})
+            << fieldName;
     }
 }
 
@@ -260,7 +269,7 @@ struct BadField {
     const char* text;
     const char* rest;  ///< its description, message or not
     const char* label;
-    const char* labelName;  ///< the label's accessible name while no message stands
+    const char* labelName;  ///< the label's accessible name, and the field's while no message stands
 };
 
 std::string name_of(QWidget* widget)
@@ -275,7 +284,7 @@ void PrintTo(const BadField& c, std::ostream* out)
 
 class OptionAlert : public ::testing::TestWithParam<BadField> {};
 
-TEST_P(OptionAlert, TheMessageIsAnnouncedAndLeadsItsFieldsLabelUntilAGoodStart)
+TEST_P(OptionAlert, TheMessageIsAnnouncedAndLeadsItsFieldsNameUntilAGoodStart)
 {
     const BadField bad = GetParam();
     WindowDriver driver;
@@ -286,6 +295,7 @@ TEST_P(OptionAlert, TheMessageIsAnnouncedAndLeadsItsFieldsLabelUntilAGoodStart)
     wait_first_frame(driver);
     driver.then([&] {
         EXPECT_EQ(name_of(label), bad.labelName);
+        EXPECT_EQ(name_of(field), bad.labelName);
         field->setText(QString::fromUtf8(bad.text));
         heard.events.clear();
         driver.click("cmdOrbit");
@@ -301,25 +311,27 @@ TEST_P(OptionAlert, TheMessageIsAnnouncedAndLeadsItsFieldsLabelUntilAGoodStart)
         EXPECT_EQ(alert->text(QAccessible::Name).toStdString(), spoken);
         EXPECT_EQ(heard.objects(QAccessible::Alert), std::vector<std::string>{"optionError"});
         EXPECT_EQ(heard.objects(QAccessible::ObjectShow), std::vector<std::string>{"optionError"});
-        // The field's label, which a screen reader reads before the field, leads with the message by the
-        // time the field gets the focus; the description stays, so the message is read once.
-        EXPECT_EQ(name_of(label), spoken + " " + bad.labelName);
-        // The field's own name is the message, for a screen reader that kept the label it read before.
-        EXPECT_EQ(name_of(field), spoken);
+        // The field's name, which a screen reader reads before its role and value, leads with the message
+        // by the time the field gets the focus; the label and the description stay, so the message is
+        // read once.
+        EXPECT_EQ(name_of(field), spoken + " " + bad.labelName);
+        EXPECT_EQ(name_of(label), bad.labelName);
         EXPECT_EQ(description_of(field), bad.rest);
         const auto focus = heard.of(QAccessible::Focus);
         ASSERT_FALSE(focus.empty());
         EXPECT_EQ(focus.back().object, bad.field);
+        // So named by the time the focus lands, which is when a screen reader reads the field, and told.
+        EXPECT_EQ(focus.back().name, spoken + " " + bad.labelName);
         const auto renamed = heard.objects(QAccessible::NameChanged);
-        EXPECT_NE(std::ranges::find(renamed, bad.label), renamed.end());
+        EXPECT_NE(std::ranges::find(renamed, bad.field), renamed.end());
         EXPECT_TRUE(heard.of(QAccessible::DescriptionChanged).empty());
 
         // Asked again: announced again.
         driver.click("cmdOrbit");
         EXPECT_EQ(heard.objects(QAccessible::Alert).size(), 2U);
 
-        // Asked again: the label is not led twice.
-        EXPECT_EQ(name_of(label), spoken + " " + bad.labelName);
+        // Asked again: the name is not led twice.
+        EXPECT_EQ(name_of(field), spoken + " " + bad.labelName);
 
         // Put right, a good start clears it.
         field->setText(QStringLiteral("1"));
@@ -342,12 +354,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadField{"Text5", "40", "", "Label6", "Grandezza universo"}),
     [](const ::testing::TestParamInfo<BadField>& info) { return std::string(info.param.field); });
 
-TEST(OptionAlert, AnotherWrongFieldOrClosingThePanelGivesTheFirstItsLabelBack)
+TEST(OptionAlert, AnotherWrongFieldOrClosingThePanelGivesTheFirstItsNameBack)
 {
     WindowDriver driver;
     auto* text1 = driver.control<QLineEdit>("Text1");
     auto* text3 = driver.control<QLineEdit>("Text3");
-    auto* label1 = driver.control<QLabel>("Label1");
     auto* label3 = driver.control<QLabel>("Label3");
     wait_first_frame(driver);
     driver.then([&] {
@@ -355,19 +366,18 @@ TEST(OptionAlert, AnotherWrongFieldOrClosingThePanelGivesTheFirstItsLabelBack)
         driver.click("opz");
         text1->setText(QStringLiteral("400"));
         driver.click("cmdOrbit");
-        EXPECT_NE(name_of(label1), "Quanti asteroidi");
+        EXPECT_NE(name_of(text1), "Quanti asteroidi");
         text1->setText(QStringLiteral("300"));
         text3->setText(QStringLiteral("99"));
         driver.click("cmdOrbit");
-        EXPECT_EQ(name_of(label1), "Quanti asteroidi");
         EXPECT_EQ(name_of(text1), "Quanti asteroidi");
-        EXPECT_EQ(name_of(label3),
+        EXPECT_EQ(name_of(text3),
                   spoken_message(driver.control<QLabel>("optionError")->text()).toStdString() +
                       " Numero di stelle");
+        EXPECT_EQ(name_of(label3), "Numero di stelle");
         EXPECT_EQ(description_of(text3), "max 30");
         driver.click("Command3");
         EXPECT_FALSE(driver.control("optionError")->isVisible());
-        EXPECT_EQ(name_of(label3), "Numero di stelle");
         EXPECT_EQ(name_of(text3), "Numero di stelle");
     });
     driver.run();
