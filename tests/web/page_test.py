@@ -498,9 +498,10 @@ def reader_tree(url):
         b.on_node(reader_node(b, "button", "INIZIO")["node"], "function () { this.click(); }")
         refused = "Quanti asteroidi, inserire un numero intero da 0 a 360."
         page.wait_line("alerts", refused)
-        # The field is named by the message until a good start, as on the desktop.
+        # The field is named by the message, then its own name, until a good start, as on the desktop.
         wait_reader(b, "the refused field named by its message", lambda b: any(
-            n["role"] == "textbox" and n["name"] == refused and n["value"] == "400" for n in reader_controls(b)))
+            n["role"] == "textbox" and n["name"] == refused + " Quanti asteroidi" and n["value"] == "400"
+            for n in reader_controls(b)))
         ok("a value set from the tree reaches the program, INIZIO pressed from the tree refuses it, the "
            "alert says so and the field is named by the message")
 
