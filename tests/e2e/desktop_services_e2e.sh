@@ -122,7 +122,9 @@ shown_within "GNOME, the user's GTK 3 theme" XDG_CURRENT_DESKTOP=GNOME QT_QPA_PL
 bus stopped
 stopped_pid=$bus_pid stopped_address=$bus_address
 kill -STOP "$stopped_pid"
-[ "$(sed -n 's/^State:[[:space:]]*\([A-Z]\).*/\1/p' "/proc/$stopped_pid/status")" = T ] || fail "the bus daemon did not stop"
+# The stop is delivered when the kernel next schedules the daemon: on a loaded machine, not at once.
+bus_stopped() { [ "$(sed -n 's/^State:[[:space:]]*\([A-Z]\).*/\1/p' "/proc/$stopped_pid/status")" = T ]; }
+poll_until 5 bus_stopped || fail "the bus daemon did not stop"
 unavailable="attrazione: the session bus ($stopped_address) does not answer: screen readers will not hear the window"
 session_bus=$stopped_address shown_within "GNOME, the session bus stopped" XDG_CURRENT_DESKTOP=GNOME
 [ "$(cat "$work/app.log")" = "$unavailable" ] || fail "not the one line on screen readers: $(cat "$work/app.log")"
