@@ -9,6 +9,7 @@
 #include "ui/canvas.h"
 #include "ui/close_after_last_frame.h"
 #include "ui/downscaler.h"
+#include "ui/drag_pan.h"
 #include "ui/fixed_size_keeper.h"
 #include "ui/key_input.h"
 #include "ui/push_button.h"
@@ -140,6 +141,13 @@ void MainWindow::lay_out_controls()
     m_canvas = new Canvas(m_shapes, m_scale, this);
     m_canvas->setObjectName(QStringLiteral("canvas"));
     m_canvas->setGeometry(0, 0, CLIENT_WIDTH, CLIENT_HEIGHT);
+    // A finger dragged across it pans as the arrows do; once it is lifted, where the view now is.
+    auto* drag = new DragPan(*m_canvas, m_scale);
+    connect(drag, &DragPan::stepped, this, [this](PanKeys keys) {
+        pan_tick(m_world, m_shapes, keys);
+        m_canvas->refresh();
+    });
+    connect(drag, &DragPan::finished, this, [this] { announce(view_line(m_world.viewX, m_world.viewY)); });
 
     m_frame1 = new QGroupBox(QStringLiteral("Opzioni"), this);
     m_frame1->setObjectName(QStringLiteral("Frame1"));
