@@ -472,6 +472,14 @@ def field_keeps_the_view(url):
         b.touch([page.page_point(*INIZIO)])
         page.wait_line("alerts", "Quanti asteroidi, inserire un numero intero da 0 a 360.")
         require(b.evaluate(scrolled) == 0, "a tap on a field scrolled the page or an element")
+        # Nor did the page grow past the phone's screen (a phone's browser then lays it out wider and
+        # shows it smaller), nor can it be scrolled, which the on-screen keyboard's coming would do to
+        # bring the keys' element into view.
+        extent = b.evaluate("[document.documentElement.scrollWidth, document.documentElement.scrollHeight,"
+                            " innerWidth, innerHeight, visualViewport.scale]")
+        require(extent == [390, 844, 390, 844, 1],
+                f"after a tap on a field the page is {extent[0]} x {extent[1]}, laid out {extent[2]} x "
+                f"{extent[3]} at {extent[4]}, on a phone of 390 x 844")
         after = page.canvas_rect()
         require(after == before, f"a tap on a field moved the window: {before} -> {after}")
         console_clean(b, "a field tapped")
