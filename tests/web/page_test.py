@@ -5,7 +5,9 @@ panel is drawn, that a refused value shows its message, that INIZIO makes the pi
 step halves the border and an arrow pans it, that the live regions hear the program's lines, that the
 page is drawn at the device's resolution; then at laptop sizes, browser zoom and phones (touch): the
 window's client area within the page, no page scroll, every control drawn, a click or a tap on INIZIO
-starts; that it runs without WebGL and opened from a disk; that Tab stays in the panel and Esc leaves it for the page, as the page says; that it shows it
+starts; the same again after each change of size, zoom and phone at run time, with a finger's drag
+panning the arrows' steps; on a phone a tapped field taking the keys with nothing moved, and a check box
+ticked by taps; that it runs without WebGL and opened from a disk; that Tab stays in the panel and Esc leaves it for the page, as the page says; that it shows it
 is loading while the program downloads, and that a browser without WebAssembly gets a message.
 
 Usage: page_test.py FOLDER (the unpacked zip). Prints one line per check and the figures it measured.
@@ -486,6 +488,30 @@ def field_keeps_the_view(url):
         ok("on a phone a tapped field takes the keys, and nothing scrolls or moves")
 
 
+def tap_ticks(url):
+    """On a phone a tap on a check box's box clears it and a second tap ticks it again."""
+    with devtools.Browser(extra=browser_options()) as b:
+        b.set_viewport(390, 844, 3, touch=True)
+        page = Page(b, url)
+        page.load()
+        indicator = (872, 224, 890, 265)  # the left of "Gravita' proporzianale...", ticked at the start
+        ticked = page.client(b.screenshot(), indicator)
+        shots = []
+        for _ in range(2):
+            b.touch([page.page_point(880, 232)])
+            deadline = time.monotonic() + 5
+            while True:
+                shot = page.client(b.screenshot(), indicator)
+                if changed_pixels(shot, shots[-1] if shots else ticked) > 20:
+                    break
+                require(time.monotonic() < deadline, "a tap on the check box changed nothing")
+                time.sleep(0.05)
+            shots.append(shot)
+        require(changed_pixels(shots[1], ticked) == 0, "two taps do not bring the tick back as it was")
+        console_clean(b, "check box tapped")
+        ok("on a phone a tap clears the check box and another ticks it again")
+
+
 def without_webgl(url):
     with devtools.Browser(extra=browser_options()) as b:
         b.set_viewport(1280, 1000, 1)
@@ -547,6 +573,7 @@ def main():
         every_size(url)
         refit_at_run_time(url)
         field_keeps_the_view(url)
+        tap_ticks(url)
         without_webgl(url)
         from_a_disk(folder)
         way_out(url)
