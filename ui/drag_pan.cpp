@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <cstdint>
 
 DragPan::DragPan(QWidget& canvas, const LogicalScale& scale)
     : QObject(&canvas), m_canvas(canvas), m_scale(scale)
@@ -39,6 +40,9 @@ bool DragPan::eventFilter(QObject* watched, QEvent* event)
 void DragPan::follow(const QTouchEvent& event)
 {
     const bool over = event.type() == QEvent::TouchEnd || event.type() == QEvent::TouchCancel;
+    if (event.type() == QEvent::TouchBegin) {
+        m_finger.reset();  // a new touch, whatever became of the last
+    }
     const QEventPoint* finger = nullptr;
     for (const QEventPoint& point : event.points()) {
         if (m_finger ? point.id() == *m_finger : point.state() == QEventPoint::Pressed) {
@@ -74,6 +78,7 @@ double DragPan::step_along(double moved, double step, bool horizontal)
         return 0;
     }
     const double steps = std::trunc(moved / step);
+    const auto count = static_cast<int64_t>(std::abs(steps));
     // A finger to the right moves the picture right, as the left arrow does; down, as the up arrow.
     PanKeys keys;
     if (horizontal) {
@@ -81,7 +86,7 @@ double DragPan::step_along(double moved, double step, bool horizontal)
     } else {
         (moved > 0 ? keys.up : keys.down) = true;
     }
-    for (double i = 0; i < std::abs(steps); ++i) {
+    for (int64_t i = 0; i < count; ++i) {
         m_stepped = true;
         emit stepped(keys);
     }

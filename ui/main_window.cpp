@@ -321,7 +321,8 @@ void MainWindow::on_load()
         new Downscaler(*this);  // owned by the window
     }
     // Not show(), which is full screen where the platform says windows show so (in a web page): the
-    // window keeps its fixed size, its place and its title bar everywhere.
+    // window keeps its fixed size, its place and its title bar everywhere (in a web page below scale 1
+    // it has none: fit_to_page).
     showNormal();
     if (inPage) {
         fit_to_page();

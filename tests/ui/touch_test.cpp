@@ -65,13 +65,17 @@ TEST_P(Drag, PansInTheArrowsStepsAndSaysWhereTheViewIs)
             driver.click("Command1");
         }
     });
+    // Past the announcer's gap since the start's and the zoom's lines, and those said: the drag's line,
+    // if any, is said at once.
+    driver.then([&] { driver.clock().advance(Announcer::GAP_MS); });
+    driver.wait_until([&] { return !driver.control<Announcer>("announcer")->holding_back(); });
     QString before;
     driver.then([&] {
-        // Past the announcer's gap since the start's and the zoom's lines: the drag's is said at once.
         driver.clock().advance(Announcer::GAP_MS);
         before = driver.control<Announcer>("announcer")->line();
         drag(driver.window(), c.points);
     });
+    driver.wait_real_ms();
     driver.then([&] {
         const WorldState& world = driver.window().world();
         EXPECT_EQ(world.viewX, c.viewX);
@@ -80,7 +84,7 @@ TEST_P(Drag, PansInTheArrowsStepsAndSaysWhereTheViewIs)
         EXPECT_EQ(driver.window().shapes().bordo.left, static_cast<float>(c.viewX));
         EXPECT_EQ(driver.window().shapes().bordo.top, static_cast<float>(c.viewY));
         const QString said = driver.control<Announcer>("announcer")->line();
-        EXPECT_EQ(said, *c.line ? QString::fromUtf8(c.line) : before);
+        EXPECT_EQ(said.toStdString(), *c.line ? c.line : before.toStdString());
         // On the screen: the border's corner moved by as many pixels as the zoom makes of the steps.
         const int pixels = c.viewX >> c.zoomOuts;
         const QImage picture = driver.grab_canvas();
