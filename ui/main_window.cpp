@@ -9,9 +9,11 @@
 #include "ui/canvas.h"
 #include "ui/close_after_last_frame.h"
 #include "ui/downscaler.h"
+#include "ui/drag_pan.h"
 #include "ui/fixed_size_keeper.h"
 #include "ui/key_input.h"
 #include "ui/push_button.h"
+#include "ui/window_scale.h"
 #include "ui/wrapping_check_box.h"
 
 #include <QApplication>
@@ -23,7 +25,9 @@
 #include <QMoveEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <QtGui/private/qhighdpiscaling_p.h>
+#include <qpa/qplatformwindow.h>
 
 #include <algorithm>
 #include <variant>
@@ -140,6 +144,13 @@ void MainWindow::lay_out_controls()
     m_canvas = new Canvas(m_shapes, m_scale, this);
     m_canvas->setObjectName(QStringLiteral("canvas"));
     m_canvas->setGeometry(0, 0, CLIENT_WIDTH, CLIENT_HEIGHT);
+    // A finger dragged across it pans as the arrows do; once it is lifted, where the view now is.
+    auto* drag = new DragPan(*m_canvas, m_scale);
+    connect(drag, &DragPan::stepped, this, [this](PanKeys keys) {
+        pan_tick(m_world, m_shapes, keys);
+        m_canvas->refresh();
+    });
+    connect(drag, &DragPan::finished, this, [this] { announce(view_line(m_world.viewX, m_world.viewY)); });
 
     m_frame1 = new QGroupBox(QStringLiteral("Opzioni"), this);
     m_frame1->setObjectName(QStringLiteral("Frame1"));
@@ -229,14 +240,46 @@ void MainWindow::centre_on_screen()
     if (screen == nullptr) {
         return;
     }
-    // In a web page Qt 6.8 maps a click or a tap into a window at a scale other than 1 by the window's
-    // place on the page as if unscaled: the two agree only at the page's top-left, so the client area
-    // goes there, its title bar above it at the edge of the page (fit_window_to_screen leaves it no room).
-    if (QGuiApplication::platformName() == QLatin1String("wasm") && QHighDpiScaling::factor(screen) != 1) {
-        setGeometry(QRect(screen->availableGeometry().topLeft(), size()));
+    move(placement(screen->availableGeometry(), frameGeometry().size()));
+}
+
+void MainWindow::fit_to_page()
+{
+    QWindow* window = windowHandle();
+    if (window == nullptr || window->screen() == nullptr) {
         return;
     }
-    move(placement(screen->availableGeometry(), frameGeometry().size()));
+    fit_window_to_screen(*this);
+    QScreen* screen = window->screen();
+    // Qt 6.8 maps a click or a tap into a window at a scale other than 1 by the window's place on the
+    // page as if unscaled: the two agree only at the page's top-left, so the client area goes there.
+    // Its plugin keeps a title bar within the page, below the page's top edge, which would push the
+    // area down by the bar's height: below scale 1 the window goes without one (fit_window_to_screen
+    // leaves it no room either).
+    const bool scaled = QHighDpiScaling::factor(screen) != 1;
+    window->setFlags(scaled ? windowFlags() | Qt::FramelessWindowHint : windowFlags());
+    const QRect area = screen->availableGeometry();
+    QPoint at = area.topLeft();
+    if (!scaled) {
+        const QMargins frame = window->frameMargins();
+        at = placement(area, size().grownBy(frame)) + QPoint(frame.left(), frame.top());
+    }
+    // Straight to the platform: the same logical geometry at a new scale or pixel ratio is no change to
+    // the widget or the QWindow, while the page's canvas must take the new number of device pixels.
+    window->handle()->setGeometry(QHighDpi::toNativeWindowGeometry(QRect(at, size()), window));
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    // Told as the page repaints the window after the change (the plugin has no event for it); queued,
+    // since the fit changes the ratio too, and the next fit finds it done.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    if (event->type() == QEvent::DevicePixelRatioChange && isVisible() &&
+        QGuiApplication::platformName() == QLatin1String("wasm")) {
+        QMetaObject::invokeMethod(this, &MainWindow::fit_to_page, Qt::QueuedConnection);
+    }
+#endif
+    return QWidget::event(event);
 }
 
 QPoint MainWindow::placement(const QRect& available, QSize size)
@@ -270,13 +313,23 @@ void MainWindow::on_load()
 {
     m_world.running = true;
     m_world.simulating = false;
-    centre_on_screen();
+    const bool inPage = QGuiApplication::platformName() == QLatin1String("wasm");
+    if (!inPage) {
+        centre_on_screen();
+    }
     if (devicePixelRatioF() < 1) {
         new Downscaler(*this);  // owned by the window
     }
     // Not show(), which is full screen where the platform says windows show so (in a web page): the
-    // window keeps its fixed size, its place and its title bar everywhere.
+    // window keeps its fixed size, its place and its title bar everywhere (in a web page below scale 1
+    // it has none: fit_to_page).
     showNormal();
+    if (inPage) {
+        fit_to_page();
+        // Queued: the fit itself changes the screen's logical size, and the next fit finds it done.
+        connect(windowHandle()->screen(), &QScreen::geometryChanged, this, &MainWindow::fit_to_page,
+                Qt::QueuedConnection);
+    }
     // Again now that it shows: in a web page Qt 6.8 hands the focus to the first field in the chain as
     // it activates the window.
     m_cmdOrbit->setFocus(Qt::OtherFocusReason);

@@ -81,11 +81,16 @@ class MainWindow final : public QWidget {
     void closeEvent(QCloseEvent* event) override;
     /// Centres the window again, frame and all, once a window manager has framed it.
     void moveEvent(QMoveEvent* event) override;
+    /// In a web page, fits the window again when the browser's pixel ratio changed.
+    bool event(QEvent* event) override;
 
   private:
     void lay_out_controls();
     void set_tab_order();
     void centre_on_screen();
+    /// In a web page, once shown: the window fitted to the page's element and placed in it, at load and
+    /// again whenever the element changes size (the browser's window, its zoom, a phone turned).
+    void fit_to_page();
 
     void on_cmdOrbit_clicked();  ///< "INIZIO": checks the options and starts a scenario
     void on_opz_clicked();       ///< "OPZIONI": shows the panel again

@@ -66,11 +66,13 @@ double fit_window_to_screen(const QWidget& window)
     }
     // In a web page the screen is the page's element, measured in CSS pixels; the browser's own pixel
     // ratio (its zoom, the display's density) Qt applies by itself, so the page has no scale of its
-    // own. Below 1 the window's title bar is left above the page's top-left, where the client
-    // area goes (MainWindow::centre_on_screen): the whole screen is its room, short of scale 1.
+    // own. Below 1 the window has no title bar and its client area goes to the page's top-left
+    // (MainWindow::fit_to_page): the whole screen is its room, short of scale 1.
+    // The page's own frame is the plugin's title bar, which it measures only once the window shows (a
+    // probe would say nothing): the allowance stands for it, at load and at every re-fit alike.
     if (QGuiApplication::platformName() == QLatin1String("wasm")) {
         const QSizeF available = screen->handle()->availableGeometry().size();
-        double scale = fitting_scale(available, frame_of(window, 1), window.size(), 1);
+        double scale = fitting_scale(available, FRAME_ALLOWANCE, window.size(), 1);
         if (scale < 1) {
             scale = std::min(1 - 1 / SCALE_STEPS, fitting_scale(available, QMarginsF(), window.size(), 1));
         }

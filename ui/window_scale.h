@@ -29,5 +29,6 @@ inline constexpr QMarginsF FRAME_ALLOWANCE{8, 48, 8, 8};
 /// primary screen's work area at the desktop's scale, title bar included, lowers the scale of the
 /// program's windows to fitting_scale, so that it shows the same picture smaller rather than partly
 /// off the screen. Its size, and every coordinate within it, stay the same in logical pixels.
-/// Returns the scale the window will have, native pixels per logical one.
+/// In a web page, where the screen is the page's element, also again whenever that changes size (the
+/// window is then placed anew). Returns the scale the window will have, native pixels per logical one.
 double fit_window_to_screen(const QWidget& window);

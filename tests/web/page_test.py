@@ -5,8 +5,11 @@ panel is drawn, that a refused value shows its message, that INIZIO makes the pi
 step halves the border and an arrow pans it, that the live regions hear the program's lines, that the
 page is drawn at the device's resolution; then at laptop sizes, browser zoom and phones (touch): the
 window's client area within the page, no page scroll, every control drawn, a click or a tap on INIZIO
-starts; that it runs without WebGL and opened from a disk; that Tab stays in the panel and Esc leaves it for the page, as the page says; that a screen reader finds
-every control named in the accessibility tree, follows Tab and works them by its own commands; that it shows it
+starts; the same again after each change of size, zoom and phone at run time, with a finger's drag
+panning the arrows' steps; on a phone a tapped field taking the keys with nothing moved, and a check box
+ticked by taps; that it runs without WebGL and opened from a disk; that Tab stays in the panel and Esc
+leaves it for the page, as the page says; that a screen reader finds every control named in the
+accessibility tree, follows Tab and works them by its own commands; that it shows it
 is loading while the program downloads, and that a browser without WebAssembly gets a message.
 
 Usage: page_test.py FOLDER [--browser chromium|firefox]... (FOLDER: the unpacked zip; by default
@@ -360,6 +363,163 @@ def every_size(url):
         console_clean(b, "at every size")
 
 
+# Changes made while the program runs, each from the last: a resize and back, browser zoom out and in,
+# a phone and the phone turned (what, CSS pixels wide and tall, device pixels per CSS pixel, touch).
+CHANGES = [
+    ("1920 x 1080", 1920, 1080, 1, False),
+    ("resized to 1366 x 657", 1366, 657, 1, False),
+    ("back to 1920 x 1080", 1920, 1080, 1, False),
+    ("zoomed to 67 %", 2866, 1612, 0.67, False),
+    ("zoomed to 150 %", 1280, 720, 1.5, False),
+    ("resized to 1280 x 720", 1280, 720, 1, False),
+    ("resized to 1536 x 730", 1536, 730, 1, False),
+    ("a phone, 390 x 844 at ratio 3", 390, 844, 3, True),
+    ("the phone turned, 844 x 390", 844, 390, 3, True),
+]
+OPZIONI = (972, 12)
+STEP = 100  # the arrows' pan step, world units: client pixels before any zoom
+
+
+def largest_fit(page):
+    """The largest scale at which the window's client area would lie whole in the page's element."""
+    width, height = page.browser.evaluate(
+        "(() => { const r = document.querySelector('main').getBoundingClientRect();"
+        " return [r.width, r.height]; })()")
+    return min(width / CLIENT[0], height / CLIENT[1])
+
+
+def wait_fitted(page, what, deadline_s=10):
+    """Polls until the window is fitted to the page again: within it, no scroll, every control drawn,
+    and as large as fits to the fit's step (a twentieth) or at scale 1."""
+    deadline = time.monotonic() + deadline_s
+    while True:
+        try:
+            page.measure()
+            fit = page.scale / page.browser.evaluate("devicePixelRatio")
+            room = largest_fit(page)
+            require(fit > min(1, room) - 0.06, f"{what}: the window at scale {fit:.3f} where {room:.3f} fits")
+            return fitted_and_whole(page, what), fit
+        except (AssertionError, TypeError):
+            if time.monotonic() > deadline:
+                raise
+
+
+def starts(page, touch, what):
+    """A click or a tap on INIZIO starts a scenario (one more start line in the news region)."""
+    line = "Avviato, 1 stella, 300 asteroidi"
+    # The lines said so far marked, as the region keeps only the last few.
+    page.browser.evaluate("[...document.getElementById('news').children].forEach(p => p.dataset.before = '')")
+    x, y = page.page_point(*INIZIO)
+    page.browser.touch([(x, y)]) if touch else page.browser.click(x, y)
+    page.browser.wait_for(f"[...document.getElementById('news').children].some(p => !('before' in p.dataset)"
+                          f" && p.textContent === {line!r})",
+                          f"{what}: a start after INIZIO {'tapped' if touch else 'clicked'}", 10)
+
+
+def border_left(page, shot):
+    """Where the border's left side is, client pixels, or None: its colour blended with the black at any
+    pixel ratio (a fractional ratio leaves no pixel of the colour itself), left of the panel."""
+    red, _, blue = page.client(shot, (0, 0, 850, 700)).split()
+    box = ImageChops.subtract(blue, red).point(lambda v: 255 if v > 40 else 0).getbbox()
+    return None if box is None else box[0] / page.scale
+
+
+def drag_pans(page, what):
+    """After a start: a finger dragged 2.5 steps to the right across the universe moves the border two
+    steps right, as the left arrow twice, and the news region says where the view is."""
+    b = page.browser
+    left = border_left(page, b.screenshot())
+    require(left is not None and left <= 1.5, f"{what}: the border is not at the left before the drag: {left}")
+    points = [page.page_point(300 + dx, 400) for dx in range(0, 251, 25)]
+    b.touch(points)
+    deadline = time.monotonic() + 10
+    while True:
+        moved = border_left(page, b.screenshot())
+        if moved is not None and abs(moved - left - 2 * STEP) <= 1.5:
+            break
+        require(time.monotonic() < deadline, f"{what}: a drag of 2.5 steps did not move the border 2 steps: "
+                                             f"{left} -> {moved}")
+        time.sleep(0.05)
+    page.wait_line("news", "Visuale 200 a sinistra")
+
+
+def refit_at_run_time(url):
+    with Browser(extra=browser_options()) as b:
+        page = None
+        for what, width, height, ratio, touch in CHANGES:
+            b.set_viewport(width, height, ratio, touch)
+            if page is None:
+                page = Page(b, url)
+                page.load()
+            _, fit = wait_fitted(page, what)
+            starts(page, touch, what)
+            drag_pans(page, what)
+            # OPZIONI opens the panel again for the next size.
+            x, y = page.page_point(*OPZIONI)
+            b.touch([(x, y)]) if touch else b.click(x, y)
+            ok(f"{what}, at run time: fitted again (scale {fit:.2f}), every control drawn, INIZIO "
+               f"{'tapped' if touch else 'clicked'} starts, a drag pans two steps")
+        console_clean(b, "after the changes of size")
+
+
+def field_keeps_the_view(url):
+    """On a phone a tap on a field gives it the keys (the on-screen keyboard's) and moves nothing: no
+    scroll of the page or of any element, the window where it was."""
+    with Browser(extra=browser_options()) as b:
+        b.set_viewport(390, 844, 3, touch=True)
+        page = Page(b, url)
+        page.load()
+        before = page.canvas_rect()
+        scrolled = ("(() => { const all = [document.scrollingElement, ...document.querySelectorAll('*'),"
+                    " ...document.getElementById('qt-shadow-container').shadowRoot.querySelectorAll('*')];"
+                    " return [scrollX, scrollY, visualViewport.offsetLeft, visualViewport.offsetTop,"
+                    " ...all.map(e => e.scrollLeft + e.scrollTop)].filter(v => v !== 0).length; })()")
+        b.touch([page.page_point(924, 33)])  # "Quanti asteroidi"
+        b.wait_for("'data-qinputcontext' in document.activeElement", "the keys in the field after a tap", 5)
+        for _ in range(3):
+            b.key("Backspace", "Backspace", 8)
+        b.type_text("400")
+        b.touch([page.page_point(*INIZIO)])
+        page.wait_line("alerts", "Quanti asteroidi, inserire un numero intero da 0 a 360.")
+        require(b.evaluate(scrolled) == 0, "a tap on a field scrolled the page or an element")
+        # Nor did the page grow past the phone's screen (a phone's browser then lays it out wider and
+        # shows it smaller), nor can it be scrolled, which the on-screen keyboard's coming would do to
+        # bring the keys' element into view.
+        extent = b.evaluate("[document.documentElement.scrollWidth, document.documentElement.scrollHeight,"
+                            " innerWidth, innerHeight, visualViewport.scale]")
+        require(extent == [390, 844, 390, 844, 1],
+                f"after a tap on a field the page is {extent[0]} x {extent[1]}, laid out {extent[2]} x "
+                f"{extent[3]} at {extent[4]}, on a phone of 390 x 844")
+        after = page.canvas_rect()
+        require(after == before, f"a tap on a field moved the window: {before} -> {after}")
+        console_clean(b, "a field tapped")
+        ok("on a phone a tapped field takes the keys, and nothing scrolls or moves")
+
+
+def tap_ticks(url):
+    """On a phone a tap on a check box's box clears it and a second tap ticks it again."""
+    with Browser(extra=browser_options()) as b:
+        b.set_viewport(390, 844, 3, touch=True)
+        page = Page(b, url)
+        page.load()
+        indicator = (872, 224, 890, 265)  # the left of "Gravita' proporzianale...", ticked at the start
+        ticked = page.client(b.screenshot(), indicator)
+        shots = []
+        for _ in range(2):
+            b.touch([page.page_point(880, 232)])
+            deadline = time.monotonic() + 5
+            while True:
+                shot = page.client(b.screenshot(), indicator)
+                if changed_pixels(shot, shots[-1] if shots else ticked) > 20:
+                    break
+                require(time.monotonic() < deadline, "a tap on the check box changed nothing")
+                time.sleep(0.05)
+            shots.append(shot)
+        require(changed_pixels(shots[1], ticked) == 0, "two taps do not bring the tick back as it was")
+        console_clean(b, "check box tapped")
+        ok("on a phone a tap clears the check box and another ticks it again")
+
+
 def without_webgl(url):
     with Browser(extra=browser_options()) as b:
         b.set_viewport(1280, 1000, 1)
@@ -577,6 +737,9 @@ def run_checks(browser, url, folder):
         interaction(url)
         sharpness(url)
         every_size(url)
+        refit_at_run_time(url)
+        field_keeps_the_view(url)
+        tap_ticks(url)
         without_webgl(url)
         from_a_disk(folder)
         way_out(url)
