@@ -310,6 +310,9 @@ VIEWPORTS = [
     ("a phone, 390 x 844 at ratio 3", 390, 844, 3, True),
     ("the phone turned, 844 x 390", 844, 390, 3, True),
     ("the narrowest, 320 x 568 at ratio 2", 320, 568, 2, True),
+    # Clicked, not tapped, well below scale 1: where a click once landed a title bar's height too high.
+    ("a short window, 1280 x 600", 1280, 600, 1, False),
+    ("a small window, 844 x 390", 844, 390, 1, False),
 ]
 
 # Controls and how much of each is drawn at least (fields white, buttons and boxes grey), client
