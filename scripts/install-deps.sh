@@ -48,11 +48,12 @@ if [ "${1:-run}" = web ] || [ "${1:-run}" = test ]; then
          chromium python3 python3-websocket python3-pil brotli)
 fi
 
-# The Debian 13 root (scripts/debian13.sh): debootstrap, and unshare's namespaces.
+# The Debian 13 root (scripts/debian13.sh): debootstrap, unshare's namespaces, and Debian's archive keys
+# (on Debian always there; elsewhere, as on Ubuntu, they check what debootstrap fetches).
 if [ "${1:-run}" = test ]; then
-  want+=(debootstrap util-linux)
+  want+=(debootstrap util-linux debian-archive-keyring)
 elif [ "${1:-run}" = root ]; then
-  want=(debootstrap util-linux)
+  want=(debootstrap util-linux debian-archive-keyring)
 fi
 
 recommends=--no-install-recommends
@@ -62,12 +63,33 @@ if [ "${1:-run}" = desktop ]; then
   recommends=--install-recommends
 fi
 
+# chromium_unpackaged: the package lists hold no chromium package of its own. Ubuntu's "chromium" is only
+# a name its chromium-browser provides, and that installs a snap.
+chromium_unpackaged() {
+  ! apt-cache policy chromium 2>/dev/null | grep -q '^  Candidate: [^(]'
+}
+# without_chromium: chromium taken out of the missing packages, saying so. Without it the page's tests
+# cannot run on this machine; scripts/test.sh runs them in the Debian 13 root, which has Debian's.
+without_chromium() {
+  local pkg kept=()
+  for pkg in "${missing[@]}"; do
+    [ "$pkg" = chromium ] || kept+=("$pkg")
+  done
+  [ ${#kept[@]} -eq ${#missing[@]} ] && return 0
+  echo "install-deps.sh: this system packages no chromium (Ubuntu's installs a snap), so none is installed; the page's tests run in the Debian 13 root (scripts/test.sh)" >&2
+  missing=("${kept[@]}")
+}
+
 missing=()
 for pkg in "${want[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$pkg")
   fi
 done
+# Where the lists already know the name and no package of it, at once: nothing else missing, no update.
+if apt-cache policy chromium 2>/dev/null | grep -q . && chromium_unpackaged; then
+  without_chromium
+fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 if ! command -v apt-get >/dev/null 2>&1; then
@@ -80,7 +102,11 @@ if [ "$(id -u)" -ne 0 ]; then
   command -v sudo >/dev/null 2>&1 || { echo "Run as root or install sudo to install: ${missing[*]}" >&2; exit 1; }
   sudo=(sudo)
 fi
-echo "Installing: ${missing[*]}"
 "${sudo[@]}" apt-get update -qq
+if chromium_unpackaged; then
+  without_chromium
+  [ ${#missing[@]} -eq 0 ] && exit 0
+fi
+echo "Installing: ${missing[*]}"
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 \
   -o Dpkg::Options::=--force-confdef -o Dpkg::Options::=--force-confold install -y -qq "$recommends" "${missing[@]}"
