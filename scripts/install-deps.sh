@@ -76,9 +76,9 @@ installed() {
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
 }
 # packaged NAME: the package lists hold NAME as a package of its own, not only as a name that others
-# provide.
+# provide. (grep reads all: with -q it could stop apt-cache with SIGPIPE, failing the pipe.)
 packaged() {
-  apt-cache policy "$1" 2>/dev/null | grep -q '^  Candidate: [^(]'
+  apt-cache policy "$1" 2>/dev/null | grep '^  Candidate: [^(]' >/dev/null
 }
 # missing_optional: the optional packages that are packaged here and not installed, into `extra`.
 missing_optional() {
@@ -105,7 +105,7 @@ extra=()
 if command -v apt-cache >/dev/null 2>&1; then
   missing_optional
   # With no package lists at all (a fresh container) what is optional is known only after an update.
-  if [ ${#missing[@]} -eq 0 ] && [ ${#extra[@]} -eq 0 ] && apt-cache policy | grep -q ' Packages$'; then
+  if [ ${#missing[@]} -eq 0 ] && [ ${#extra[@]} -eq 0 ] && apt-cache policy | grep ' Packages$' >/dev/null; then
     no_chromium_said
     exit 0
   fi
