@@ -28,9 +28,10 @@ if [ "${1:-run}" = test ]; then
   # The end-to-end test reads the window through a D-Bus session and an accessibility bus of its own.
   want+=(dbus at-spi2-core python3 python3-gi gir1.2-atspi-2.0 python3-pyatspi)
   # The window heard through a real screen reader: Orca, speech-dispatcher (its generic module writes
-  # each utterance to a file), and the Italian locale's sources for an Italian Orca; Ubuntu moves the
-  # translations of its main packages (Orca's and at-spi's among them) into language packs.
-  want+=(orca speech-dispatcher locales)
+  # each utterance to a file), the Italian locale's sources for an Italian Orca, and gettext to read
+  # the role names at-spi gives it (scripts/lib/generation.sh); Ubuntu moves the translations of its
+  # main packages (Orca's and at-spi's among them) into language packs.
+  want+=(orca speech-dispatcher locales gettext-base)
   optional+=(language-pack-gnome-it-base)
   # The layout tests under other desktops' default sans fonts, each picked by a fontconfig file.
   want+=(fontconfig fonts-noto-core fonts-cantarell)

@@ -73,16 +73,16 @@ atspi_generation() {
   fi
   echo "$generation_atspi"
 }
-# button_role LANGUAGE (en, it): the role Orca speaks after a push button's name. at-spi 2.56 renamed
-# the role from "push button" to "button", and its Italian catalogue has no word for the new name.
+# button_role LANGUAGE (en, it): the role Orca speaks after a push button's name: at-spi's name of the
+# role in at-spi's own catalogue for LANGUAGE. at-spi 2.56 renamed the role from "push button" to
+# "button", and its Italian catalogue has no word for the new name; Ubuntu 24.04's Italian catalogue (in
+# its language pack) has none for the old one either. The Italian locale: LOCPATH's, where the test
+# made one.
 button_role() {
-  if [ "$(atspi_generation)" -ge 56 ]; then
-    echo button
-  elif [ "$1" = it ]; then
-    echo pulsante
-  else
-    echo "push button"
-  fi
+  local role="push button" locale=C.UTF-8
+  [ "$(atspi_generation)" -lt 56 ] || role=button
+  [ "$1" != it ] || locale=it_IT.UTF-8
+  LC_ALL=$locale LANGUAGE='' gettext -d at-spi2-core "$role"
 }
 
 # qt_generation PROGRAM: the Qt that PROGRAM runs with, major.minor ("6.4", "6.8"), from the Qt Core
