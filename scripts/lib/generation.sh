@@ -73,14 +73,14 @@ atspi_generation() {
   fi
   echo "$generation_atspi"
 }
-# button_role LANGUAGE (en, it): the role Orca speaks after a push button's name: at-spi's name of the
-# role in at-spi's own catalogue for LANGUAGE. at-spi 2.56 renamed the role from "push button" to
-# "button", and its Italian catalogue has no word for the new name; Ubuntu 24.04's Italian catalogue (in
-# its language pack) has none for the old one either. The Italian locale: LOCPATH's, where the test
-# made one.
-button_role() {
-  local role="push button" locale=C.UTF-8
-  [ "$(atspi_generation)" -lt 56 ] || role=button
+# role_name LANGUAGE ROLE: the word Orca speaks for at-spi's role ROLE ("push button", "text",
+# "notification") in LANGUAGE (en, it): at-spi's name of the role, from at-spi's own catalogue. at-spi
+# 2.56 renamed "push button" to "button", and its Italian catalogue has no word for the new name; Ubuntu
+# 24.04's Italian catalogue (in its language pack) has no role names at all. The Italian locale is
+# LOCPATH's where the test made one.
+role_name() {
+  local role=$2 locale=C.UTF-8
+  [ "$role" != "push button" ] || [ "$(atspi_generation)" -lt 56 ] || role=button
   [ "$1" != it ] || locale=it_IT.UTF-8
   LC_ALL=$locale LANGUAGE='' gettext -d at-spi2-core "$role"
 }
