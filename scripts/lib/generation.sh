@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Sourced by the helpers and tests that meet a desktop of more than one generation: what the tests see
-# differ between Debian 12's desktops (mutter 43, KWin 5.27, Orca 43, at-spi 2.46) and Debian 13's
-# (mutter 48, KWin 6.3, Orca 48, at-spi 2.56), written here once and asked for by name. Each version is
-# the installed program's own, read once per script.
+# differ between Debian 12's desktops (mutter 43, KWin 5.27, Orca 43, at-spi 2.46), Debian 13's (mutter
+# 48, KWin 6.3, Orca 48, at-spi 2.56) and Ubuntu 24.04's (mutter 46, KWin 5.27 with Xwayland 23, Orca 46,
+# at-spi 2.52), written here once and asked for by name. Each version is the installed program's own,
+# read once per script.
 #
 # mutter 44 and later draw the title bars of X11 windows in a client of their own (mutter-x11-frames),
 # whose frame windows carry the program's caption too: wait_for_window (xvfb.sh) finds the program's
@@ -55,6 +56,18 @@ kwin_starts_xwayland_at_once() { [ "$(kwin_generation)" -lt 6 ]; }
 # kwin_has_screenshots: KWin's screenshot API (ScreenShot2) is there. It needs OpenGL compositing, which
 # KWin 5's virtual backend offers through Mesa; KWin 6's composites with QPainter alone without a GPU.
 kwin_has_screenshots() { [ "$(kwin_generation)" -lt 6 ]; }
+
+generation_xwayland=''
+# xwayland_generation: Xwayland's major version (22, 23, 24), which it prints on standard error.
+xwayland_generation() {
+  [ -n "$generation_xwayland" ] || generation_xwayland=$(major_of sh -c 'Xwayland -version 2>&1')
+  echo "$generation_xwayland"
+}
+# kwin_xwayland_without_glamor: KWin's Xwayland must draw without glamor (XWAYLAND_NO_GLAMOR). KWin 5's
+# virtual backend offers dmabuf feedback naming no device ("Failed to fetch DRM device" in its log),
+# and Xwayland 23 (Ubuntu 24.04's 23.2, beside KWin 5.27) then crashes as it starts (a segmentation
+# fault at address 0x8); Xwayland 22 (Debian 12's) starts, and so does Xwayland 24 beside KWin 6.
+kwin_xwayland_without_glamor() { [ "$(kwin_generation)" -lt 6 ] && [ "$(xwayland_generation)" -ge 23 ]; }
 
 generation_orca=''
 # orca_generation: Orca's major version (43, 48).
