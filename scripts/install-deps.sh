@@ -73,6 +73,7 @@ if [ "${1:-run}" = desktop ]; then
   recommends=--install-recommends
 fi
 
+# installed NAME: dpkg has NAME installed.
 installed() {
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
 }
