@@ -77,8 +77,8 @@ fi
 installed() {
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
 }
-# packaged NAME: the package lists hold NAME as a package of its own, not only as a name that others
-# provide. (grep reads all: with -q it could stop apt-cache with SIGPIPE, failing the pipe.)
+# packaged NAME: the package lists hold NAME as a package of its own, not only as a name that
+# others provide. (grep reads all: with -q it could stop apt-cache with SIGPIPE, failing the pipe.)
 packaged() {
   apt-cache policy "$1" 2>/dev/null | grep '^  Candidate: [^(]' >/dev/null
 }
@@ -95,7 +95,8 @@ missing_optional() {
 # no_chromium_said: one line where the page's tests cannot run on this system itself.
 no_chromium_said() {
   if [[ " ${optional[*]} " = *" chromium "* ]] && ! installed chromium && ! packaged chromium; then
-    echo "install-deps.sh: this system packages no chromium (Ubuntu's installs a snap), so none is installed; the page's tests run in the Debian 13 root (scripts/test.sh)" >&2
+    echo "install-deps.sh: no chromium package here (Ubuntu's installs a snap), none installed;" \
+      "the page's tests run in the Debian 13 root (scripts/test.sh)" >&2
   fi
 }
 
