@@ -108,7 +108,8 @@ extra=()
 if command -v apt-cache >/dev/null 2>&1; then
   missing_optional
   # With no package lists at all (a fresh container) what is optional is known only after an update.
-  if [ ${#missing[@]} -eq 0 ] && [ ${#extra[@]} -eq 0 ] && apt-cache policy | grep ' Packages$' >/dev/null; then
+  if [ ${#missing[@]} -eq 0 ] && [ ${#extra[@]} -eq 0 ] &&
+     apt-cache policy | grep ' Packages$' >/dev/null; then
     no_chromium_said
     exit 0
   fi
