@@ -119,9 +119,10 @@ bool ServerKeyboard::take_queued_presses()
         if (press->autoRepeat) {
             continue;
         }
-        m_keys.key_pressed(press->keyCode);
+        const int keyCode = press->keyCode;
+        m_keys.key_pressed(keyCode);
         for (const int virtualKey : {VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN}) {
-            arrow = arrow || (press->keyCode != 0 && m_server.key_code(virtualKey) == press->keyCode);
+            arrow = arrow || (keyCode != 0 && m_server.key_code(virtualKey) == keyCode);
         }
     }
     return arrow;

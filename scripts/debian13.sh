@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Runs a command of this checkout inside a Debian 13 ("trixie") root, made once with debootstrap from
-# the mirror this machine's own apt sources name and kept outside the checkout; so the build and the
-# tests meet Debian 13's compilers, Qt and desktops on a Debian 12 machine. Needs root (debootstrap,
-# chroot and mounts), as scripts/test.sh runs in CI.
+# the mirror this machine's own apt sources name (on a system other than Debian, Debian's own) and kept
+# outside the checkout; so the build and the tests meet Debian 13's compilers, Qt and desktops on a
+# Debian 12 or Ubuntu machine. Needs root (debootstrap, chroot and mounts), as scripts/test.sh runs in CI.
 #
 # Usage: scripts/debian13.sh                 makes the root if it is missing and prints its path
 #        scripts/debian13.sh COMMAND [ARG...] runs COMMAND in the checkout, inside the root
@@ -86,16 +86,24 @@ debian_uri() {
 # then move it into place (so a half-made root is never taken for a whole one).
 make_root() {
   local mirror security partial=$root.partial
+  local keyring=/usr/share/keyrings/debian-archive-keyring.gpg id=
   mirror=$(debian_uri main)
   security=$(debian_uri security)
   if [ -z "$mirror" ]; then
-    echo "debian13.sh: this machine's apt sources name no Debian mirror to make the root from" >&2
-    return 1
+    id=$(. /etc/os-release 2>/dev/null && echo "${ID:-}")
+    if [ "$id" = debian ]; then
+      echo "debian13.sh: this machine's apt sources name no Debian mirror to make the root from" >&2
+      return 1
+    fi
+    # Another system (Ubuntu): Debian's own mirror, checked against Debian's archive keys.
+    mirror=http://deb.debian.org/debian security=http://deb.debian.org/debian-security
+    echo "debian13.sh: this machine's apt sources name no Debian mirror (${id:-not Debian}): using Debian's own, $mirror" >&2
   fi
-  command -v debootstrap >/dev/null || "$here/scripts/install-deps.sh" root
+  { command -v debootstrap >/dev/null && [ -f "$keyring" ]; } || "$here/scripts/install-deps.sh" root
   echo "debian13.sh: making the Debian 13 root in $root from $mirror" >&2
   rm -rf "$partial"
-  debootstrap --variant=minbase --components=main "$suite" "$partial" "$mirror" >"$root.log" 2>&1 ||
+  debootstrap --variant=minbase --components=main --keyring="$keyring" "$suite" "$partial" "$mirror" \
+    >"$root.log" 2>&1 ||
     { tail -30 "$root.log" >&2; return 1; }
   {
     echo "deb $mirror $suite main"

@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Sourced by the helpers and tests that meet a desktop of more than one generation: what the tests see
-# differ between Debian 12's desktops (mutter 43, KWin 5.27, Orca 43, at-spi 2.46) and Debian 13's
-# (mutter 48, KWin 6.3, Orca 48, at-spi 2.56), written here once and asked for by name. Each version is
-# the installed program's own, read once per script.
+# differ between Debian 12's desktops (mutter 43, KWin 5.27, Orca 43, at-spi 2.46), Debian 13's (mutter
+# 48, KWin 6.3, Orca 48, at-spi 2.56) and Ubuntu 24.04's (mutter 46, KWin 5.27 with Xwayland 23, Orca 46,
+# at-spi 2.52), written here once and asked for by name. Each version is the installed program's own,
+# read once per script.
 #
 # mutter 44 and later draw the title bars of X11 windows in a client of their own (mutter-x11-frames),
 # whose frame windows carry the program's caption too: wait_for_window (xvfb.sh) finds the program's
@@ -54,6 +55,18 @@ kwin_starts_xwayland_at_once() { [ "$(kwin_generation)" -lt 6 ]; }
 # KWin 5's virtual backend offers through Mesa; KWin 6's composites with QPainter alone without a GPU.
 kwin_has_screenshots() { [ "$(kwin_generation)" -lt 6 ]; }
 
+generation_xwayland=''
+# xwayland_generation: Xwayland's major version (22, 23, 24), which it prints on standard error.
+xwayland_generation() {
+  [ -n "$generation_xwayland" ] || generation_xwayland=$(major_of sh -c 'Xwayland -version 2>&1')
+  echo "$generation_xwayland"
+}
+# kwin_xwayland_without_glamor: KWin's Xwayland must draw without glamor (XWAYLAND_NO_GLAMOR). KWin 5's
+# virtual backend offers dmabuf feedback naming no device ("Failed to fetch DRM device" in its log),
+# and Xwayland 23 (Ubuntu 24.04's 23.2, beside KWin 5.27) then crashes as it starts (a segmentation
+# fault at address 0x8); Xwayland 22 (Debian 12's) starts, and so does Xwayland 24 beside KWin 6.
+kwin_xwayland_without_glamor() { [ "$(kwin_generation)" -lt 6 ] && [ "$(xwayland_generation)" -ge 23 ]; }
+
 generation_orca=''
 # orca_generation: Orca's major version (43, 48).
 orca_generation() {
@@ -79,16 +92,16 @@ atspi_generation() {
   fi
   echo "$generation_atspi"
 }
-# button_role LANGUAGE (en, it): the role Orca speaks after a push button's name. at-spi 2.56 renamed
-# the role from "push button" to "button", and its Italian catalogue has no word for the new name.
-button_role() {
-  if [ "$(atspi_generation)" -ge 56 ]; then
-    echo button
-  elif [ "$1" = it ]; then
-    echo pulsante
-  else
-    echo "push button"
-  fi
+# role_name LANGUAGE ROLE: the word Orca speaks for at-spi's role ROLE ("push button", "text",
+# "notification") in LANGUAGE (en, it): at-spi's name of the role, from at-spi's own catalogue. at-spi
+# 2.56 renamed "push button" to "button", and its Italian catalogue has no word for the new name; Ubuntu
+# 24.04's Italian catalogue (in its language pack) has no role names at all. The Italian locale is
+# LOCPATH's where the test made one.
+role_name() {
+  local role=$2 locale=C.UTF-8
+  [ "$role" != "push button" ] || [ "$(atspi_generation)" -lt 56 ] || role=button
+  [ "$1" != it ] || locale=it_IT.UTF-8
+  LC_ALL=$locale LANGUAGE='' gettext -d at-spi2-core "$role"
 }
 
 # qt_generation PROGRAM: the Qt that PROGRAM runs with, major.minor ("6.4", "6.8"), from the Qt Core

@@ -28,12 +28,14 @@ start_kwin() {
   [ -d /tmp/.X11-unix ] || install -d -m 1777 /tmp/.X11-unix
   [ -n "$generation_kwin" ] || generation_kwin=$(major_of "$work/kwin_wayland" --version)
   local base=(env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$KDE_RUNTIME" LANG=C.UTF-8)
+  local xwayland_env=()
+  if kwin_xwayland_without_glamor; then xwayland_env=(XWAYLAND_NO_GLAMOR=1); fi
   "${base[@]}" dbus-daemon --session --nofork --address="$KDE_BUS" >"$work/kde-bus.log" 2>&1 &
   kde_bus_pid=$!
   wait_for_socket "$kde_bus_pid" "$KDE_RUNTIME" bus || { echo "the session bus did not start" >&2; return 1; }
   "${base[@]}" DBUS_SESSION_BUS_ADDRESS="$KDE_BUS" XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE \
     KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 \
-    QT_LOGGING_RULES='kwin_scripting=true' \
+    QT_LOGGING_RULES='kwin_scripting=true' "${xwayland_env[@]}" \
     "$work/kwin_wayland" --virtual --width "$width" --height "$height" --xwayland --socket "$KDE_SOCKET" \
     >"$kwin_log" 2>&1 &
   kwin_pid=$!

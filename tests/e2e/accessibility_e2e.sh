@@ -69,7 +69,7 @@ app_pid=$!
 wait_for_window "$app_pid" || fail "the program's window did not show"
 
 "$python" "$here/atspi_check.py" "$window" \
-  "Attrazione, versione 4. Usa le frecce direzionali per muovere la visuale, ora con zoom" "$(button_role en)" ||
+  "Attrazione, versione 4. Usa le frecce direzionali per muovere la visuale, ora con zoom" "$(role_name en "push button")" ||
   fail "what the screen reader reads"
 
 close_program "$closer"

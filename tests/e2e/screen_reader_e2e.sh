@@ -77,12 +77,10 @@ wait_for_window "$app_pid" || fail "the program's window did not show"
 # The window has the focus, as on a desktop, when the screen reader comes.
 xdotool windowfocus --sync "$window"
 
-if [ "$language" = en ]; then
-  text_role=text notification=notification selected=selected
-else
-  text_role=testo notification=notifica selected=selezionato
-fi
-push_button=$(button_role "$language")
+if [ "$language" = en ]; then selected=selected; else selected=selezionato; fi
+text_role=$(role_name "$language" text)
+notification=$(role_name "$language" notification)
+push_button=$(role_name "$language" "push button")
 echo "Orca $(orca_generation), at-spi 2.$(atspi_generation): a button is read as \"$push_button\""
 
 # orca_gone: fails when Orca is no longer running, which explains why nothing more is said.
