@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A held close: the window stays open until its next update request (the compositor's answer to its
-// last frame), closes inside that delivery, and closes anyway where no request comes: soon where the
-// window is off the screen, later where it is on it, or was until a moment ago.
+// last frame), or until it is exposed again (a late answer), closes inside that delivery, and closes
+// anyway where neither comes: soon where the window is off the screen, later where it is on it, or was
+// until a moment ago.
 #include "ui/close_after_last_frame.h"
 
 #include <QCloseEvent>
@@ -158,15 +159,15 @@ TEST(CloseAfterLastFrame, WaitsLongerWhereTheWindowIsOrWasJustNowExposed)
             EXPECT_GE(ms, ON_MS);
         } else {
             EXPECT_GE(ms, OFF_MS);
-            EXPECT_LT(ms, ON_MS) << "not the short wait";
+            EXPECT_LT(ms, ON_MS) << "the long wait where the short one was due";
         }
         EXPECT_GE(watch.requests, 1) << "the held close asked for no update";
         EXPECT_FALSE(window.isVisible());
     }
 }
 
-// Qt 6.4 answers a frame more than 100 ms late with the window exposed again, and delivers no update
-// request: the close ends there, before the window paints for it.
+// Qt 6.4 passes on an answer more than 100 ms late as the window exposed again, with no update request:
+// the close ends there, before the window paints for it.
 TEST(CloseAfterLastFrame, ClosesWhereTheWindowIsExposedAgainWhileItWaits)
 {
     constexpr int LONG_WAIT_MS = 600000;  // only the exposure can close it within the test's time
