@@ -4,7 +4,7 @@
 # Sourced, after e2e.sh, by the scripts that run the program on KDE Plasma's compositor: kde_test_setup,
 # start_kwin (and the kde_env it sets), start_fake_input, stop_kwin, kwin_script, kwin_window and
 # kwin_field, kwin_window_active, kwin_close_window, kwin_screenshot, kwin_panel_brightness,
-# kwin_panel_open and kwin_scenario_runs.
+# kwin_panel_open, kwin_scenario_runs, kwin_can_be_slowed, slow_kwin and unslow_kwin.
 kwin_lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$kwin_lib/display.sh"
 source "$kwin_lib/generation.sh"
@@ -111,6 +111,7 @@ stop_kwin() {
     wait "$pid" 2>/dev/null || true
   done
   input_pid='' kwin_pid='' kde_bus_pid=''
+  [ -z "${kwin_cgroup:-}" ] || rmdir "$kwin_cgroup" 2>/dev/null || true
   processes_naming_stopped "${KDE_RUNTIME:-}"
   mounts_under_released "${KDE_RUNTIME:-}"
 }
@@ -202,3 +203,30 @@ kwin_panel_brightness() {
   kwin_screenshot "$work/panel.png" $((x + left)) $((y + top)) "$width" "$height" || return 1
   convert "$work/panel.png" -colorspace Gray -format '%[fx:int(100*mean)]' info:
 }
+
+# KWin slowed down, as a compositor on a loaded machine answers late: moved into a cpu cgroup of its
+# own (version 1's, at /sys/fs/cgroup/cpu; root only) that lets its threads run QUOTA microseconds in
+# each 100 ms, the real-time one (KWin gives one such a policy) as the others.
+# kwin_can_be_slowed: true where that cgroup can be made; sets kwin_cgroup, which stop_kwin removes.
+# slow_kwin QUOTA: KWin (kwin_pid) into it, with that quota. unslow_kwin: KWin back where it was.
+kwin_can_be_slowed() {
+  local cpu=/sys/fs/cgroup/cpu
+  [ -w "$cpu/cgroup.procs" ] && [ -f "$cpu/cpu.cfs_quota_us" ] || return 1
+  kwin_cgroup_home=$cpu$(sed -n 's/^[0-9]*:\([^:]*,\)\{0,1\}cpu\(,[^:]*\)\{0,1\}:\(.*\)$/\3/p' "/proc/$kwin_pid/cgroup")
+  [ -w "${kwin_cgroup_home%/}/cgroup.procs" ] || return 1
+  kwin_cgroup=$cpu/attrazione-kwin-$$
+  if ! { [ -d "$kwin_cgroup" ] || mkdir "$kwin_cgroup"; } 2>/dev/null ||
+     ! echo 100000 >"$kwin_cgroup/cpu.cfs_period_us" ||
+     ! { [ ! -f "$kwin_cgroup/cpu.rt_period_us" ] || echo 100000 >"$kwin_cgroup/cpu.rt_period_us"; }; then
+    rmdir "$kwin_cgroup" 2>/dev/null || true
+    kwin_cgroup=''
+    return 1
+  fi
+}
+slow_kwin() {
+  echo "$1" >"$kwin_cgroup/cpu.cfs_quota_us"
+  # A real-time thread may not join a cgroup that gives such threads no time.
+  [ ! -f "$kwin_cgroup/cpu.rt_runtime_us" ] || echo "$1" >"$kwin_cgroup/cpu.rt_runtime_us"
+  echo "$kwin_pid" >"$kwin_cgroup/cgroup.procs"
+}
+unslow_kwin() { echo "$kwin_pid" >"${kwin_cgroup_home%/}/cgroup.procs"; }

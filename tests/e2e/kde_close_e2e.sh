@@ -6,7 +6,10 @@
 # an abort or a crash at exit; the program runs with slow_frame_thread preloaded, which widens that
 # moment, so that a close that does not wait for the compositor's last answer fails about every other
 # time. With Qt 6.8, which frees it on its frame thread alone, the program does not wait, and the same
-# closes check that. Prints how long each close took.
+# closes check that. Then, where KWin can be slowed (root, and a cgroup's cpu controller), four closes
+# more with KWin held to 10 % of a core from just before the close until the program ends, as on a
+# loaded machine: KWin answers the last frame about 300 ms late, after Qt has counted the window
+# unexposed. Prints how long each close took.
 # Usage: kde_close_e2e.sh PROGRAM KWIN_FAKE_INPUT SLOW_FRAME_THREAD
 #        (needs kwin_wayland, Breeze, Xwayland, dbus-daemon, gdbus, python3-gi, ImageMagick)
 set -euo pipefail
@@ -19,13 +22,19 @@ slow_frame_thread=$3
 kde_test_setup
 start_kwin "$work" 1280 1024 || fail "no compositor"
 start_fake_input "$work" "$fake_input"
+rounds=8
+if kwin_can_be_slowed; then
+  rounds=12
+else
+  echo "KWin cannot be slowed here (root and version 1 of the cpu cgroup needed): 8 closes, none slowed"
+fi
 
 panel_closed() { kwin_scenario_runs "$work" "$cx" "$cy" 1 "$open"; }
 # shellcheck disable=SC2154 # control_x and control_y are load_controls' (display.sh)
 click_on() { echo "move $((cx + control_x[$1])) $((cy + control_y[$1])) click" >&7; }
 since_ms() { echo $((($(date +%s%N) - $1) / 1000000)); }
 
-for round in 1 2 3 4 5 6 7 8; do
+for round in $(seq "$rounds"); do
   fail_label="FAIL (close $round)"
   # ASan asks to be the first library loaded; the preloaded one replaces nothing of its own.
   "${kde_env[@]}" LD_PRELOAD="$slow_frame_thread" \
@@ -37,6 +46,11 @@ for round in 1 2 3 4 5 6 7 8; do
   click_on cmdOrbit
   poll_until 10 panel_closed || fail "a click on INIZIO did not start the scenario"
 
+  slowed=''
+  if [ "$round" -gt 8 ]; then
+    slow_kwin 10000
+    slowed=', KWin slowed'
+  fi
   asked=$(date +%s%N)
   if [ $((round % 2)) -eq 1 ]; then
     how=SIGTERM
@@ -46,5 +60,6 @@ for round in 1 2 3 4 5 6 7 8; do
     kwin_close_window "$work" "$app_pid" || fail "KWin did not run the close"
   fi
   await_exit "$how"
-  echo "close $round, by $how, while drawing: exit code 0 after $(since_ms "$asked") ms"
+  [ -z "$slowed" ] || unslow_kwin
+  echo "close $round, by $how, while drawing$slowed: exit code 0 after $(since_ms "$asked") ms"
 done
