@@ -53,6 +53,10 @@ poll_until() {
 # process_ended PID: the process PID is no longer running (for poll_until).
 process_ended() { ! kill -0 "$1" 2>/dev/null; }
 
+# process_stopped PID: the process PID is stopped (for poll_until): a SIGSTOP takes effect only once
+# the kernel next runs the process, which on a busy machine may be after the next look at /proc.
+process_stopped() { [ "$(sed -n 's/^State:[[:space:]]*\([A-Z]\).*/\1/p' "/proc/$1/status" 2>/dev/null)" = T ]; }
+
 # load_controls: the window's caption and where its controls are, from the table the widget tests
 # check them against (tests/ui/controls.h), as the build writes it (controls.sh in the build folder,
 # named by ATTRAZIONE_CONTROLS): `caption`, and control_x[NAME] and control_y[NAME], the centre of the

@@ -122,9 +122,7 @@ shown_within "GNOME, the user's GTK 3 theme" XDG_CURRENT_DESKTOP=GNOME QT_QPA_PL
 bus stopped
 stopped_pid=$bus_pid stopped_address=$bus_address
 kill -STOP "$stopped_pid"
-# The stop is delivered when the kernel next schedules the daemon: on a loaded machine, not at once.
-bus_stopped() { [ "$(sed -n 's/^State:[[:space:]]*\([A-Z]\).*/\1/p' "/proc/$stopped_pid/status")" = T ]; }
-poll_until 5 bus_stopped || fail "the bus daemon did not stop"
+poll_until 5 process_stopped "$stopped_pid" || fail "the bus daemon did not stop"
 unavailable="attrazione: the session bus ($stopped_address) does not answer: screen readers will not hear the window"
 session_bus=$stopped_address shown_within "GNOME, the session bus stopped" XDG_CURRENT_DESKTOP=GNOME
 [ "$(cat "$work/app.log")" = "$unavailable" ] || fail "not the one line on screen readers: $(cat "$work/app.log")"
@@ -142,6 +140,7 @@ for signal in TERM INT HUP; do
   start_on "$stopped_address" XDG_CURRENT_DESKTOP=GNOME
   poll_until 5 caught "$signal" || fail "SIG$signal not caught within 5 s of the start"
   kill -STOP "$app_pid"
+  poll_until 5 process_stopped "$app_pid" || fail "SIG$signal: the program did not stop"
   [ -z "$(timeout 5 xdotool search --pid "$app_pid" 2>/dev/null || true)" ] || fail "SIG$signal: the window is already there"
   kill "-$signal" "$app_pid"
   kill -CONT "$app_pid"
