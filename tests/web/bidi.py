@@ -8,12 +8,12 @@ import io
 import json
 import os
 import shutil
-import subprocess
-import tempfile
 import time
 
 import websocket
 from PIL import Image
+
+from browser_process import BrowserProcess
 
 # A fresh profile that opens no first-run page and makes no connection of its own: the machines the
 # tests run on may have no network, and nothing should come between the tests and the page.
@@ -98,7 +98,7 @@ def plain(value):
     return value
 
 
-class Browser:
+class Browser(BrowserProcess):
     """One headless Firefox ESR and its first tab. Use as a context manager."""
 
     name = "Firefox ESR"
@@ -108,28 +108,26 @@ class Browser:
               "no accessibility tree to read (Orca reads the page in Firefox instead)")
 
     def __init__(self, width=1280, height=900, scale=1, extra=(), deadline_s=30):
-        self.profile = tempfile.mkdtemp(prefix="attrazione-firefox-")
         # The display's density, as Chromium's --force-device-scale-factor gives it.
         prefs = dict(PREFS, **({"layout.css.devPixelsPerPx": str(scale)} if scale != 1 else {}))
-        with open(os.path.join(self.profile, "user.js"), "w") as f:
-            for key, value in prefs.items():
-                f.write(f"user_pref({json.dumps(key)}, {json.dumps(value)});\n")
-        args = [
-            firefox_binary(),
-            "--headless",
-            "--no-remote",
-            "--profile", self.profile,
-            "--remote-debugging-port=0",
-            *extra,
-            "about:blank",
-        ]
-        self.log = open(os.path.join(self.profile, "firefox.log"), "w+b")
+
+        def args_for(profile):
+            with open(os.path.join(profile, "user.js"), "w") as f:
+                for key, value in prefs.items():
+                    f.write(f"user_pref({json.dumps(key)}, {json.dumps(value)});\n")
+            return [
+                firefox_binary(),
+                "--headless",
+                "--no-remote",
+                "--profile", profile,
+                "--remote-debugging-port=0",
+                *extra,
+                "about:blank",
+            ]
         # Headless, the screen's and the window's size come from the environment, in device pixels.
-        env = dict(os.environ, HOME=self.profile, LANG="C.UTF-8", MOZ_CRASHREPORTER_DISABLE="1",
+        env = dict(os.environ, MOZ_CRASHREPORTER_DISABLE="1",
                    MOZ_HEADLESS_WIDTH=str(round(width * scale)), MOZ_HEADLESS_HEIGHT=str(round(height * scale)))
-        self.process = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log, env=env)
-        self.events = []
-        self.next_id = 0
+        self._start("attrazione-firefox-", "firefox.log", args_for, env)
         self.scale = scale
         try:
             port = self._bidi_port(deadline_s)
@@ -141,12 +139,6 @@ class Browser:
         except Exception:
             self.close()
             raise
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
 
     def _bidi_port(self, deadline_s):
         # Firefox writes the port it took into the profile.
@@ -163,41 +155,16 @@ class Browser:
             time.sleep(0.05)
         raise RuntimeError("firefox opened no WebDriver BiDi port in time:\n" + self.output())
 
-    def output(self):
-        self.log.flush()
-        self.log.seek(0)
-        return self.log.read().decode(errors="replace")[-4000:]
+    def _ask_to_close(self):
+        self.call("browser.close")
 
-    def close(self):
-        if getattr(self, "socket", None) is not None:
-            try:
-                self.call("browser.close")
-            except (websocket.WebSocketException, OSError, RuntimeError):
-                pass
-            self.socket.close()
-            self.socket = None
-        if self.process.poll() is None:
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-        self.log.close()
-        shutil.rmtree(self.profile, ignore_errors=True)
+    def _error(self, message):
+        if message.get("type") == "error":
+            return f"{message.get('error')}: {message.get('message')}"
+        return None
 
-    def call(self, method, **params):
-        """Sends one command and returns its result; events that come in between are kept."""
-        self.next_id += 1
-        sent = self.next_id
-        self.socket.send(json.dumps({"id": sent, "method": method, "params": params}))
-        while True:
-            message = json.loads(self.socket.recv())
-            if message.get("id") == sent:
-                if message.get("type") == "error":
-                    raise RuntimeError(f"{method}: {message.get('error')}: {message.get('message')}")
-                return message.get("result", {})
-            if message.get("type") == "event":
-                self.events.append(message)
+    def _is_event(self, message):
+        return message.get("type") == "event"
 
     def navigate(self, url):
         """Opens `url` in the tab, without waiting for it to load."""
@@ -215,20 +182,6 @@ class Browser:
             details = result.get("exceptionDetails", {})
             raise RuntimeError(f"{expression}: {details.get('text')}")
         return plain(result["result"])
-
-    def wait_for(self, expression, what, deadline_s=30):
-        """Polls until the expression is truthy; its value. Fails naming `what` at the deadline."""
-        deadline = time.monotonic() + deadline_s
-        while True:
-            try:
-                value = self.evaluate(expression)
-            except RuntimeError:
-                value = None  # a page on its way in has no realm to evaluate in yet
-            if value:
-                return value
-            if time.monotonic() > deadline:
-                raise AssertionError(f"timed out waiting for {what} ({expression})")
-            time.sleep(0.05)
 
     def screenshot(self):
         """The page as shown, in device pixels, RGB."""

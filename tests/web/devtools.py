@@ -7,13 +7,13 @@ import io
 import json
 import os
 import shutil
-import subprocess
-import tempfile
 import time
 import urllib.request
 
 import websocket
 from PIL import Image
+
+from browser_process import BrowserProcess
 
 
 def chromium_binary():
@@ -24,40 +24,37 @@ def chromium_binary():
     raise RuntimeError("chromium is not installed (scripts/install-deps.sh web)")
 
 
-class Browser:
+class Browser(BrowserProcess):
     """One headless Chromium and its first page. Use as a context manager."""
 
     name = "Chromium"
     limits = ()
 
     def __init__(self, width=1280, height=900, scale=1, extra=(), deadline_s=30):
-        self.profile = tempfile.mkdtemp(prefix="attrazione-chromium-")
+        def args_for(profile):
+            args = [
+                chromium_binary(),
+                "--headless",
+                "--disable-gpu",
+                "--no-first-run",
+                "--disable-background-networking",
+                "--disable-component-update",
+                "--disable-sync",
+                # Containers often give /dev/shm only 64 MB, which a page this size outgrows.
+                "--disable-dev-shm-usage",
+                f"--user-data-dir={profile}",
+                "--remote-debugging-port=0",
+                f"--window-size={width},{height}",
+                f"--force-device-scale-factor={scale}",
+                *extra,
+                "about:blank",
+            ]
+            # Chromium refuses to run as root with its sandbox; nobody else needs it off.
+            if os.geteuid() == 0:
+                args.append("--no-sandbox")
+            return args
+        self._start("attrazione-chromium-", "chromium.log", args_for, os.environ)
         self.scale = scale
-        args = [
-            chromium_binary(),
-            "--headless",
-            "--disable-gpu",
-            "--no-first-run",
-            "--disable-background-networking",
-            "--disable-component-update",
-            "--disable-sync",
-            # Containers often give /dev/shm only 64 MB, which a page this size outgrows.
-            "--disable-dev-shm-usage",
-            f"--user-data-dir={self.profile}",
-            "--remote-debugging-port=0",
-            f"--window-size={width},{height}",
-            f"--force-device-scale-factor={scale}",
-            *extra,
-            "about:blank",
-        ]
-        # Chromium refuses to run as root with its sandbox; nobody else needs it off.
-        if os.geteuid() == 0:
-            args.append("--no-sandbox")
-        self.log = open(os.path.join(self.profile, "chromium.log"), "w+b")
-        env = dict(os.environ, HOME=self.profile, LANG="C.UTF-8")
-        self.process = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log, env=env)
-        self.events = []
-        self.next_id = 0
         self.enabled = False
         try:
             port = self._devtools_port(deadline_s)
@@ -66,12 +63,6 @@ class Browser:
         except Exception:
             self.close()
             raise
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
 
     def _devtools_port(self, deadline_s):
         path = os.path.join(self.profile, "DevToolsActivePort")
@@ -100,41 +91,15 @@ class Browser:
             time.sleep(0.05)
         raise RuntimeError("chromium showed no page in time")
 
-    def output(self):
-        self.log.flush()
-        self.log.seek(0)
-        return self.log.read().decode(errors="replace")[-4000:]
+    def _ask_to_close(self):
+        # Not call(): the browser may end before it answers.
+        self.socket.send(json.dumps({"id": -1, "method": "Browser.close"}))
 
-    def close(self):
-        if getattr(self, "socket", None) is not None:
-            try:
-                self.socket.send(json.dumps({"id": -1, "method": "Browser.close"}))
-            except (websocket.WebSocketException, OSError):
-                pass
-            self.socket.close()
-            self.socket = None
-        if self.process.poll() is None:
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-        self.log.close()
-        shutil.rmtree(self.profile, ignore_errors=True)
+    def _error(self, message):
+        return message["error"] if "error" in message else None
 
-    def call(self, method, **params):
-        """Sends one command and returns its result; events that come in between are kept."""
-        self.next_id += 1
-        sent = self.next_id
-        self.socket.send(json.dumps({"id": sent, "method": method, "params": params}))
-        while True:
-            message = json.loads(self.socket.recv())
-            if message.get("id") == sent:
-                if "error" in message:
-                    raise RuntimeError(f"{method}: {message['error']}")
-                return message.get("result", {})
-            if "method" in message:
-                self.events.append(message)
+    def _is_event(self, message):
+        return "method" in message
 
     def _enable(self):
         # What the page logs, throws and loads reaches us only once asked for.
@@ -159,20 +124,6 @@ class Browser:
         if "exceptionDetails" in result:
             raise RuntimeError(f"{expression}: {result['exceptionDetails']}")
         return result["result"].get("value")
-
-    def wait_for(self, expression, what, deadline_s=30):
-        """Polls until the expression is truthy; its value. Fails naming `what` at the deadline."""
-        deadline = time.monotonic() + deadline_s
-        while True:
-            try:
-                value = self.evaluate(expression)
-            except RuntimeError:
-                value = None  # a page on its way in has no context to evaluate in yet
-            if value:
-                return value
-            if time.monotonic() > deadline:
-                raise AssertionError(f"timed out waiting for {what} ({expression})")
-            time.sleep(0.05)
 
     def screenshot(self):
         """The page as shown, in device pixels, RGB."""
