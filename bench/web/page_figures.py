@@ -146,6 +146,16 @@ def cpu(browser, seconds, what):
     print(f"{what}: renderer main thread {main_share:.1f}% of a core, the whole browser {all_share:.1f}%")
 
 
+def start_scenario(page):
+    """Starts 360 asteroids and 35 stars from the keyboard, the load both benchmarks measure."""
+    page.keys("Tab")
+    page.replace_field_text("360")
+    page.keys("Tab", "Tab")
+    page.replace_field_text("35")
+    page.keys("Shift+Tab", "Shift+Tab", "Shift+Tab", "Space")
+    page.wait_line("news", "Avviato, 35 stelle, 360 asteroidi")
+
+
 def main():
     folder = Path(sys.argv[1])
     seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 10
@@ -175,12 +185,7 @@ def main():
         print(f"== CPU over {seconds:g} s")
         cpu(b, seconds, "no scenario started")
         memory(b, "no scenario started")
-        page.keys("Tab")
-        page.replace_field_text("360")
-        page.keys("Tab", "Tab")
-        page.replace_field_text("35")
-        page.keys("Shift+Tab", "Shift+Tab", "Shift+Tab", "Space")
-        page.wait_line("news", "Avviato, 35 stelle, 360 asteroidi")
+        start_scenario(page)
         time.sleep(2)
         cpu(b, seconds, "360 asteroids and 35 stars")
         memory(b, "360 asteroids and 35 stars")

@@ -30,12 +30,7 @@ def figures(url, reader, qt_mirror, seconds):
         page.load()
         if qt_mirror and b.evaluate(f"!!{QT_MIRROR_BUTTON}"):
             b.evaluate(f"{QT_MIRROR_BUTTON}.click()")
-        page.keys("Tab")
-        page.replace_field_text("360")
-        page.keys("Tab", "Tab")
-        page.replace_field_text("35")
-        page.keys("Shift+Tab", "Shift+Tab", "Shift+Tab", "Space")
-        page.wait_line("news", "Avviato, 35 stelle, 360 asteroidi")
+        page_figures.start_scenario(page)
         time.sleep(2)
         page_figures.cpu(b, seconds, f"  reader {'on ' if reader else 'off'}")
         # After the span: asking for the tree switches the renderer's accessibility on.
