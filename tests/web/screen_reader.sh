@@ -110,7 +110,7 @@ keys() {
   xdotool key --clearmodifiers "$@"
 }
 
-push_button=$(button_role en)
+push_button=$(role_name en "push button")
 echo "Orca $(orca_generation), at-spi 2.$(atspi_generation): a button is read as \"$push_button\""
 spoken_mark
 start_orca LANG=C.UTF-8
