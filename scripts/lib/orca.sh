@@ -2,9 +2,9 @@
 # shellcheck shell=bash
 # shellcheck disable=SC2034 # its functions set variables for the scripts that source it
 # Sourced by the scripts that listen to the program through a real screen reader: start_session_bus,
-# start_a11y_bus, start_speech, start_orca, spoken, wait_spoken. Each keeps its files in `work`
-# (make_work_dir, from e2e.sh) and sets the process id that the caller stops on exit (stop_on_exit):
-# bus_pid, launcher_pid, speechd_pid, orca_pid.
+# start_a11y_bus, start_speech, start_orca, spoken, wait_spoken, orca_gone, expect, settle, keys. Each
+# keeps its files in `work` (make_work_dir, from e2e.sh) and sets the process id that the caller stops
+# on exit (stop_on_exit): bus_pid, launcher_pid, speechd_pid, orca_pid.
 
 # start_session_bus: a D-Bus session of our own; exports DBUS_SESSION_BUS_ADDRESS.
 # shellcheck disable=SC2154 # work is make_work_dir's
@@ -116,4 +116,37 @@ wait_spoken() {
 # nothing more will be said then.
 heard_or_orca_gone() {
   heard_since_mark "$1" || { [ -n "${orca_pid:-}" ] && ! kill -0 "$orca_pid" 2>/dev/null; }
+}
+
+# orca_gone: fails when Orca is no longer running, which explains why nothing more is said.
+orca_gone() {
+  kill -0 "$orca_pid" 2>/dev/null || fail "Orca has stopped: $(tail -n 3 "$work/orca.out")"
+}
+
+# expect WHAT TEXT...: waits for each TEXT, in order, among the utterances since the last mark, each
+# within the caller's `deadline` (seconds); fails naming WHAT otherwise. Prints what was said.
+# shellcheck disable=SC2154 # deadline is the caller's
+expect() {
+  local what=$1 text
+  shift
+  for text in "$@"; do
+    wait_spoken "$deadline" "$text" || { orca_gone; fail "$what: not said: '$text'"; }
+  done
+  echo "$what:"
+  spoken_since_mark | sed 's/^/    /'
+}
+
+# settle: waits until Orca has handled what came before (idle: wait_idle) before more keys go. Qt 6.4
+# offers each key to the screen reader and waits 100 ms for its answer; when Orca is busy that runs out
+# ("keyEventError"), and Qt then hands every key still waiting to the widget that had the focus when it
+# was pressed: a Return typed just after a Tab goes to the field the Tab left, and nothing is said.
+# shellcheck disable=SC2154 # deadline is the caller's
+settle() {
+  wait_idle "$orca_pid" "$deadline" 2>/dev/null || { orca_gone; fail "Orca stays busy"; }
+}
+# keys KEY...: presses the keys on the focused window; the next expect reads what they made Orca say.
+keys() {
+  settle
+  spoken_mark
+  xdotool key --clearmodifiers "$@"
 }

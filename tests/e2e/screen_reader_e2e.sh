@@ -83,10 +83,6 @@ notification=$(role_name "$language" notification)
 push_button=$(role_name "$language" "push button")
 echo "Orca $(orca_generation), at-spi 2.$(atspi_generation): a button is read as \"$push_button\""
 
-# orca_gone: fails when Orca is no longer running, which explains why nothing more is said.
-orca_gone() {
-  kill -0 "$orca_pid" 2>/dev/null || fail "Orca has stopped: $(tail -n 3 "$work/orca.out")"
-}
 spoken_mark
 start_orca "${orca_lang[@]}"
 case $language in
@@ -95,17 +91,6 @@ case $language in
 esac
 wait_spoken "$start_deadline" "$on" || { orca_gone; fail "Orca did not start"; }
 
-# expect WHAT TEXT...: waits for each TEXT, in order, among the utterances since the last mark; fails
-# naming WHAT otherwise.
-expect() {
-  local what=$1 text
-  shift
-  for text in "$@"; do
-    wait_spoken "$deadline" "$text" || { orca_gone; fail "$what: not said: '$text'"; }
-  done
-  echo "$what:"
-  spoken_since_mark | sed 's/^/    /'
-}
 # expect_in_order WHAT TEXT...: each TEXT said since the last mark, each after the one before it (in the
 # same utterance or a later one: Orca 43 says a notification's role and name as one, Orca 48 as two).
 expect_in_order() {
@@ -117,19 +102,6 @@ expect_in_order() {
     [[ $rest == *"$text"* ]] || fail "$what: '$text' was not said after what comes before it"
     rest=${rest#*"$text"}
   done
-}
-# settle: waits until Orca has handled what came before (idle: wait_idle) before more keys go. Qt 6.4
-# offers each key to the screen reader and waits 100 ms for its answer; when Orca is busy that runs out
-# ("keyEventError"), and Qt then hands every key still waiting to the widget that had the focus when it
-# was pressed: a Return typed just after a Tab goes to the field the Tab left, and nothing is said.
-settle() {
-  wait_idle "$orca_pid" "$deadline" 2>/dev/null || { orca_gone; fail "Orca stays busy"; }
-}
-# keys KEY...: presses the keys on the window; the next expect reads what they made Orca say.
-keys() {
-  settle
-  spoken_mark
-  xdotool key --clearmodifiers "$@"
 }
 # type_over TEXT: selects the focused field's text and types TEXT over it, a key at a time.
 type_over() {

@@ -89,27 +89,6 @@ browser_window() {
 poll_until 60 browser_window || fail "no browser window with the page"
 xdotool windowfocus --sync "$window"
 
-orca_gone() {
-  kill -0 "$orca_pid" 2>/dev/null || fail "Orca has stopped: $(tail -n 3 "$work/orca.out")"
-}
-expect() {
-  local what=$1 text
-  shift
-  for text in "$@"; do
-    wait_spoken "$deadline" "$text" || { orca_gone; fail "$what: not said: '$text'"; }
-  done
-  echo "$what:"
-  spoken_since_mark | sed 's/^/    /'
-}
-settle() {
-  wait_idle "$orca_pid" "$deadline" 2>/dev/null || { orca_gone; fail "Orca stays busy"; }
-}
-keys() {
-  settle
-  spoken_mark
-  xdotool key --clearmodifiers "$@"
-}
-
 push_button=$(role_name en "push button")
 echo "Orca $(orca_generation), at-spi 2.$(atspi_generation): a button is read as \"$push_button\""
 spoken_mark
