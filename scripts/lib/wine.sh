@@ -45,6 +45,17 @@ wine_test_setup() {
   show_on_failure "$work/app.log" "program output" 40
 }
 
+# unpack_program ZIP FOLDER: the zip unpacked into FOLDER; prints the path of the program in it, and
+# fails the test where the zip has none.
+unpack_program() {
+  local exe
+  mkdir -p "$2"
+  unzip -q "$1" -d "$2"
+  exe=$(find "$2" -name attrazione.exe)
+  [ -n "$exe" ] || fail "no attrazione.exe in $1"
+  echo "$exe"
+}
+
 # wine_test_start: a fresh wine prefix in the work folder (WINEPREFIX), after the test's X server has
 # started; wine ends with the test.
 wine_test_start() {

@@ -22,10 +22,7 @@ wine_test_setup import convert xwininfo
 
 start_xvfb "$work" || fail "no X server"
 wine_test_start
-mkdir "$work/fresh"
-unzip -q "$zip" -d "$work/fresh"
-exe=$(find "$work/fresh" -name attrazione.exe)
-[ -n "$exe" ] || fail "no attrazione.exe in the zip"
+exe=$(unpack_program "$zip" "$work/fresh")
 wine "$exe" >"$work/app.log" 2>&1 &
 app_pid=$!
 program_window "$app_pid" || fail "the program's window is not as laid out"

@@ -44,11 +44,7 @@ timeout 120 env LC_ALL=en_US.UTF-8 wine "$window_place" "no such window" >/dev/n
 echo "display $DISPLAY, wine prefix $WINEPREFIX, code page $(wine reg query 'HKLM\System\CurrentControlSet\Control\Nls\CodePage' /v ACP 2>/dev/null | tr -d '\r' | awk '/ACP/ { print $3 }')"
 
 # unpack FOLDER: the zip's folder, unpacked into FOLDER under C:\; prints its program's Unix path.
-unpack() {
-  mkdir -p "$drive_c/$1"
-  unzip -q "$zip" -d "$drive_c/$1"
-  find "$drive_c/$1" -name attrazione.exe
-}
+unpack() { unpack_program "$zip" "$drive_c/$1"; }
 
 # --- 1 and 2: the folders
 # "Quanti asteroidi"'s field, whose context menu is looked at.

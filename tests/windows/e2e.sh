@@ -201,10 +201,7 @@ poll_until 60 removed || fail "not uninstalled: $(listing "$installed") $(reg_en
 echo "uninstalled: the folder, the Start menu entry and the installed programs entry are gone"
 
 # --- 4. the zip, unpacked into a fresh folder
-mkdir "$work/fresh"
-unzip -q "$zip" -d "$work/fresh"
-exe=$(find "$work/fresh" -name attrazione.exe)
-[ -n "$exe" ] || fail "no attrazione.exe in the zip"
+exe=$(unpack_program "$zip" "$work/fresh")
 wine "$exe" >"$work/app.log" 2>&1 &
 app_pid=$!
 drive zip

@@ -25,9 +25,7 @@ start_xvfb "$work" || fail "no X server"
 wine_test_start
 
 # The client beside the program, so that both load the DLLs that ship.
-unzip -q "$zip" -d "$work/unpacked"
-exe=$(find "$work/unpacked" -name attrazione.exe)
-[ -n "$exe" ] || fail "no attrazione.exe in the zip"
+exe=$(unpack_program "$zip" "$work/unpacked")
 cp "$client" "$(dirname "$exe")/"
 wine "$exe" >"$work/app.log" 2>&1 &
 app_pid=$!
