@@ -146,10 +146,7 @@ void MainWindow::lay_out_controls()
     m_canvas->setGeometry(0, 0, CLIENT_WIDTH, CLIENT_HEIGHT);
     // A finger dragged across it pans as the arrows do; once it is lifted, where the view now is.
     auto* drag = new DragPan(*m_canvas, m_scale);
-    connect(drag, &DragPan::stepped, this, [this](PanKeys keys) {
-        pan_tick(m_world, m_shapes, keys);
-        m_canvas->refresh();
-    });
+    connect(drag, &DragPan::stepped, this, &MainWindow::pan_view);
     connect(drag, &DragPan::finished, this, [this] { announce(view_line(m_world.viewX, m_world.viewY)); });
 
     m_frame1 = new QGroupBox(QStringLiteral("Opzioni"), this);
@@ -553,8 +550,7 @@ void MainWindow::on_tastiera_timeout()
     keys.up = m_keys.query(platform::VK_UP) != 0;
     const bool panning = keys.right || keys.left || keys.down || keys.up;
     if (panning) {
-        pan_tick(m_world, m_shapes, keys);
-        m_canvas->refresh();
+        pan_view(keys);
     }
     // Nothing while an arrow is held; once all are up, where the view now is.
     if (m_panned && !panning) {
@@ -566,6 +562,12 @@ void MainWindow::on_tastiera_timeout()
     if (!m_pollKeys && !panning && described && !m_announcer->holding_back()) {
         m_tastiera->stop();
     }
+}
+
+void MainWindow::pan_view(PanKeys keys)
+{
+    pan_tick(m_world, m_shapes, keys);
+    m_canvas->refresh();
 }
 
 void MainWindow::on_arrow_pressed()

@@ -6,6 +6,7 @@
 #include "platform/random.h"
 #include "sim/options.h"
 #include "sim/shapes.h"
+#include "sim/view.h"
 #include "sim/world_state.h"
 
 #include <QPoint>
@@ -100,6 +101,8 @@ class MainWindow final : public QWidget {
     void on_tastiera_timeout();  ///< the pan tick: the arrows held move the view
     /// An arrow went down: the pan tick runs, at once and then until nothing is left for it.
     void on_arrow_pressed();
+    /// One pan step the way `keys` say (the arrows held, or a finger's drag), and the picture redrawn.
+    void pan_view(PanKeys keys);
     /// Runs the pan tick, if it is not running, for what waits on it: a line held back, a description.
     /// Its first tick falls on the beat of the last, as the always-running timer's would.
     void keep_ticking();
