@@ -42,6 +42,12 @@ options=(
   -no-feature-pdf -no-feature-textmarkdownreader -no-feature-textmarkdownwriter -no-feature-textodfwriter
   -no-feature-movie -no-feature-imageformat_ppm -no-feature-imageformat_xbm -no-feature-sha3-fast
 )
+# Qt's sources compiled a batch of files at a time, for a fifth to a quarter less processor time.
+# Qt 6.4's configure has no such option.
+case $qt_version in
+  6.4.*) ;;
+  *) options+=(-unity-build) ;;
+esac
 key=$({ echo "$qt_version" "$em_version"; printf '%s\n' "${options[@]}"; } | sha256sum | cut -c1-12)
 prefix=$cache/qt-${qt_version%%+*}-wasm-$key
 emsdk=$cache/emsdk-${em_version%%~*}

@@ -32,6 +32,12 @@ options=(
   # Debian's repacked source leaves out wintab.h, which tablet input on Windows needs.
   -no-feature-tabletevent
 )
+# Qt's sources compiled a batch of files at a time, for a fifth to a quarter less processor time.
+# Qt 6.4's configure has no such option.
+case $qt_version in
+  6.4.*) ;;
+  *) options+=(-unity-build) ;;
+esac
 # The program draws text with Qt's FreeType engine, so neither Direct2D nor DirectWrite 3 is used. Qt
 # 6.4 builds its DirectWrite 3 font database only along with Direct2D, yet its Windows plugin needs it
 # whenever DirectWrite 3 is on: both off. Qt 6.8 compiles its font database's DirectWrite file loader

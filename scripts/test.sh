@@ -32,8 +32,12 @@ began=$(date +%s)
 mkdir -p build
 qt_builds=()
 for qt_build in build-windows-qt build-web-qt; do
-  # Both Qt builds are made in the Debian 13 root, where the browser and Windows parts run.
-  setsid nice -n 19 scripts/debian13.sh "scripts/$qt_build.sh" >"build/$qt_build.log" 2>&1 &
+  # Both Qt builds are made in the Debian 13 root, where the browser and Windows parts run. Each is a
+  # session of its own, so that it can be stopped whole; where the kernel shares the processors out
+  # between sessions first (autogroup), a niceness counts only inside its session, so the session's
+  # own is lowered too.
+  setsid bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null; exec nice -n 19 "$@"' qt-build \
+    scripts/debian13.sh "scripts/$qt_build.sh" >"build/$qt_build.log" 2>&1 &
   qt_builds+=("$!")
 done
 stop_qt_builds() {
@@ -78,11 +82,11 @@ scripts/debian13.sh cmake --preset debug -DATTRAZIONE_WERROR=ON -DATTRAZIONE_BUI
 scripts/debian13.sh cmake --build --preset debug -j"$jobs"
 scripts/debian13.sh ctest --preset debug -j"$jobs"
 scripts/debian13.sh scripts/tidy.sh build/debug
-# The release build whole: cpack builds all of it anyway, on one core, before it packs.
-scripts/debian13.sh cmake --preset release -DATTRAZIONE_WERROR=ON -DATTRAZIONE_BUILD_TESTS=ON \
+# The package's build alone (the program and its documents); the debug build's helper closes the window.
+scripts/debian13.sh cmake --preset release -DATTRAZIONE_WERROR=ON -DATTRAZIONE_BUILD_TESTS=OFF \
   -DATTRAZIONE_BUILD_BENCH=OFF >/dev/null
 scripts/debian13.sh cmake --build --preset release -j"$jobs"
-scripts/debian13.sh packaging/check-package.sh build/release build/release/tests/e2e/x11_close
+scripts/debian13.sh packaging/check-package.sh build/release build/debug/tests/e2e/x11_close
 echo "== Debian 13 took $(($(date +%s) - debian13_began)) s"
 
 echo "== the browser: built for WebAssembly, the core's tests under node, the page in headless Chromium and Firefox ESR"
