@@ -1,34 +1,27 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs what is missing (the desktops' recommended packages too), lints the scripts
-# (scripts/lint.sh), builds with warnings as errors and runs every test: the whole suite in the debug
-# build (with a short soak), again under address and undefined-behaviour sanitizers and again in the
-# release build (RelWithDebInfo, -O2: what ships); then clang-tidy and a short fuzz run; then the
-# package made from that release build: validated, checked by lintian, installed and started under Xvfb;
-# then the package made again from a clone in another folder, which must be the same bytes; then, in a
-# Debian 13 root (scripts/debian13.sh), the debug suite, clang-tidy and the package's checks; then, in
-# that root too, the browser build (scripts/build-web.sh), the core's tests under node and the page in
-# headless Chromium and Firefox ESR; last, there as well, the Windows build, its tests under wine, its
+# (scripts/lint.sh), builds with warnings as errors and runs every test: the whole suite under address
+# and undefined-behaviour sanitizers (a debug build) and again in the release build (RelWithDebInfo,
+# -O2: what ships; with a short soak); then clang-tidy and a short fuzz run; then the package made from
+# that release build: validated, checked by lintian, installed and started under Xvfb; then the package
+# made again from a clone in another folder, which must be the same bytes; then, in a Debian 13 root
+# (scripts/debian13.sh), the debug suite, clang-tidy and the package's checks; then, in that root too,
+# the browser build (scripts/build-web.sh), the core's tests under node and the page in headless
+# Chromium and Firefox ESR; last, there as well, the Windows build, its tests under wine, its
 # end-to-end tests and its UI Automation test (scripts/test-windows.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh test
-# And what desktops as users install them add (Qt's GTK theme, the portals, ibus, other sans fonts): the
-# tests then meet the machine most users have; those that depend on a minimal machine's conditions set
-# them up themselves (a fontconfig file with DejaVu Sans alone, a session bus of their own).
-scripts/install-deps.sh desktop
-# The Debian 13 root, made once and kept in the cache, with the same packages as here, the desktops'
-# included; its builds are the host's build/debian13/. Its Qt, compilers, desktops and lintian are
-# Debian 13's.
+# The Debian 13 root first, made once and kept in the cache, with the same packages as here; its builds
+# are the host's build/debian13/. Its Qt, compilers, desktops and lintian are Debian 13's.
 scripts/debian13.sh scripts/install-deps.sh test
-scripts/debian13.sh scripts/install-deps.sh desktop
 jobs=$(nproc)
 began=$(date +%s)
 
 # With an empty cache the two Qt builds (for Windows and for the browser) are the longest steps. They
-# start now at the lowest priority, on the processor time the tests below leave idle; the browser and
-# Windows steps then wait for them on the cache's lock, and build themselves what a failed one left.
-# With the cache full they end at once.
+# start now at the lowest priority, on the processor time the installs and tests below leave idle; the
+# browser and Windows steps then wait for them on the cache's lock, and build themselves what a failed
+# one left. With the cache full they end at once.
 mkdir -p build
 qt_builds=()
 for qt_build in build-windows-qt build-web-qt; do
@@ -48,23 +41,31 @@ stop_qt_builds() {
 }
 trap stop_qt_builds EXIT
 
+scripts/install-deps.sh test
+# And what desktops as users install them add (Qt's GTK theme, the portals, ibus, other sans fonts), here
+# and in the root: the tests then meet the machine most users have; those that depend on a minimal
+# machine's conditions set them up themselves (a fontconfig file with DejaVu Sans alone, a session bus
+# of their own).
+scripts/install-deps.sh desktop
+scripts/debian13.sh scripts/install-deps.sh desktop
+
 echo "== lint: shellcheck, and the Python programs compiled and checked by pyflakes"
 scripts/lint.sh
 
-for preset in debug asan release; do
+# The plain debug build's suite runs in the Debian 13 root below; here the sanitizers' build (a debug
+# build too) and the release build, which also builds the benchmarks with this release's Google
+# Benchmark and runs the soak, shortened (ctest label bench), and makes the package.
+for preset in asan release; do
   echo "== $preset"
   options=(-DATTRAZIONE_WERROR=ON -DATTRAZIONE_BUILD_TESTS=ON)
-  # The debug build also builds the benchmarks and runs the soak, shortened (ctest label bench); the
-  # release build makes the package, and the benchmarks run from their own build.
-  [ "$preset" = debug ] && options+=(-DATTRAZIONE_BUILD_BENCH=ON)
-  [ "$preset" = release ] && options+=(-DATTRAZIONE_BUILD_BENCH=OFF)
+  [ "$preset" = release ] && options+=(-DATTRAZIONE_BUILD_BENCH=ON)
   cmake --preset "$preset" "${options[@]}" >/dev/null
   cmake --build --preset "$preset" -j"$jobs"
   ctest --preset "$preset" -j"$jobs"
 done
 
-echo "== clang-tidy"
-scripts/tidy.sh build/debug
+echo "== clang-tidy, on the release build's files (the benchmarks' too)"
+scripts/tidy.sh build/release
 
 echo "== fuzz the options, 60 s"
 tests/fuzz/run.sh 60

@@ -33,11 +33,13 @@ if [ ${#files[@]} -eq 0 ]; then
   exit 1
 fi
 echo "tidy: ${#files[@]} files of ${folders[*]}"
-# One clang-tidy per file, as many at once as there are jobs; g++-only warning flags are not errors.
-# The "N warnings generated" counts are of suppressed warnings in system and Qt headers: dropped.
+# One clang-tidy per file, as many at once as there are jobs; g++-only warning flags are not errors; the
+# assertions are seen as a debug build compiles them, whichever build's commands these are. The "N
+# warnings generated" counts are of suppressed warnings in system and Qt headers: dropped.
 set +e
 printf '%s\0' "${files[@]}" |
-  xargs -0 -n1 -P"${ATTRAZIONE_JOBS:-$(nproc)}" clang-tidy -p "$build" --quiet --extra-arg=-Wno-unknown-warning-option 2>&1 |
+  xargs -0 -n1 -P"${ATTRAZIONE_JOBS:-$(nproc)}" clang-tidy -p "$build" --quiet --extra-arg=-Wno-unknown-warning-option \
+    --extra-arg=-UNDEBUG 2>&1 |
   grep -v '^[0-9]* warnings\? generated\.$'
 status=${PIPESTATUS[1]}
 set -e
