@@ -69,7 +69,10 @@ EOF
   speech-dispatcher --run-single --config-dir "$conf" --communication-method unix_socket \
     --socket-path "$work/speechd.sock" --timeout 0 >"$work/speechd.out" 2>&1 &
   speechd_pid=$!
-  poll_until 10 test -S "$work/speechd.sock" || { echo "speech-dispatcher did not start" >&2; return 1; }
+  poll_until 10 test -S "$work/speechd.sock" && return 0
+  echo "speech-dispatcher did not start (running: $(process_ended "$speechd_pid" && echo no || echo yes)); its log:" >&2
+  cat "$work"/speechd-log/* >&2 2>/dev/null || true
+  return 1
 }
 
 # start_orca [ENV...]: Orca with default settings of a fresh user, its debug log in $work/orca.log,
