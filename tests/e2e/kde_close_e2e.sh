@@ -7,10 +7,10 @@
 # or a corrupted heap; the program runs with slow_frame_thread preloaded, which widens both moments, so
 # that a close that does not wait for the compositor's last answer, or for that thread, fails about
 # every other time or more often. With Qt 6.8, which frees it on its frame thread alone, the program
-# does not wait, and the same closes check that. Then, where KWin can be slowed (root, and a cgroup's cpu controller), four closes
-# more with KWin held to 10 % of a core from just before the close until the program ends, as on a
-# loaded machine: KWin answers the last frame about 300 ms late, after Qt has counted the window
-# unexposed. Prints how long each close took.
+# does not wait, and the same closes check that. Then, where KWin can be slowed (root, and a cgroup's
+# cpu controller), four closes more with KWin held to 10 % of a core from just before the close until
+# the program ends, as on a loaded machine: KWin answers the last frame about 300 ms late, after Qt has
+# counted the window unexposed. Prints how long each close took.
 # Usage: kde_close_e2e.sh PROGRAM KWIN_FAKE_INPUT SLOW_FRAME_THREAD
 #        (needs kwin_wayland, Breeze, Xwayland, dbus-daemon, gdbus, python3-gi, ImageMagick)
 set -euo pipefail
