@@ -6,6 +6,7 @@
 #include <QVersionNumber>
 #include <QWidget>
 #include <QWindow>
+#include <qpa/qplatformwindow.h>
 
 bool CloseAfterLastFrame::needed()
 {
@@ -78,5 +79,23 @@ void CloseAfterLastFrame::release()
 {
     m_released = true;
     m_deadline.stop();
+    wait_for_frame_thread();
     m_window.close();
+}
+
+void CloseAfterLastFrame::wait_for_frame_thread()
+{
+    // Qt 6.4's platform window, asked for an update, takes the window's frame lock to see whether an
+    // answer is awaited. QWindow's own ask goes no further while an update is pending (at the exposure,
+    // after the deadline): the platform window is asked directly then.
+    QWindow* window = m_window.windowHandle();
+    QPlatformWindow* platformWindow = window->handle();
+    if (platformWindow == nullptr) {
+        return;
+    }
+    if (platformWindow->hasPendingUpdateRequest()) {
+        platformWindow->requestUpdate();
+    } else {
+        window->requestUpdate();
+    }
 }

@@ -12,13 +12,13 @@ class QWidget;
 /// one still awaited without taking that thread's lock: where the answer comes at that very moment, it
 /// is freed twice, and the program aborts (libwayland's "wl_proxy_unref: Assertion") or crashes as it
 /// closes. The window asks for an update when its close is held; Qt delivers the update request only
-/// once no answer is awaited, and the window then closes, with nothing run in between that could draw
-/// a frame. An answer more than 100 ms late comes instead as the window exposed again (Qt counts it
-/// unexposed meanwhile), and the window closes at that. A compositor that gives no answer (to a
-/// minimised window, say) is waited for a while at most: `onScreenWaitMs` where the window is on the
-/// screen, as a compositor that draws it answers, if late on a loaded machine; `offScreenWaitMs` where
-/// it is not. For Wayland only: create it once the window is shown (it needs the native window); the
-/// window owns it.
+/// once no answer is awaited, and the window then closes, as soon as that thread has let go of it, with
+/// nothing run in between that could draw a frame. An answer more than 100 ms late comes instead as the
+/// window exposed again (Qt counts it unexposed meanwhile), and the window closes at that. A compositor that
+/// gives no answer (to a minimised window, say) is waited for a while at most: `onScreenWaitMs` where the
+/// window is on the screen, as a compositor that draws it answers, if late on a loaded machine;
+/// `offScreenWaitMs` where it is not. For Wayland only: create it once the window is shown (it needs the
+/// native window); the window owns it.
 class CloseAfterLastFrame final : public QObject {
     Q_OBJECT
   public:
@@ -51,6 +51,11 @@ class CloseAfterLastFrame final : public QObject {
     /// exposed again at the answer.
     bool on_screen() const;
     void release();
+    /// Returns once Qt 6.4's frame thread has let go of the window. That thread hands the answer over
+    /// (queues the update request, or the exposure) while it still holds the window's frame lock, and
+    /// lets go only after: a window closed at once is freed under it ("QMutex: destroying locked
+    /// mutex", then a hang at exit or a corrupted heap).
+    void wait_for_frame_thread();
 
     QWidget& m_window;
     const int m_offScreenWaitMs;

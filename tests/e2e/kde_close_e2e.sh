@@ -3,13 +3,14 @@
 # The window closed while it draws its frames, natively on KDE Plasma's compositor (KWin, virtual
 # backend): four times by SIGTERM (as at a logout) and four times by KWin (as by its close button),
 # each ending with code 0. Qt 6.4 may free the window's last frame callback twice as the window hides,
-# an abort or a crash at exit; the program runs with slow_frame_thread preloaded, which widens that
-# moment, so that a close that does not wait for the compositor's last answer fails about every other
-# time. With Qt 6.8, which frees it on its frame thread alone, the program does not wait, and the same
-# closes check that. Then, where KWin can be slowed (root, and a cgroup's cpu controller), four closes
-# more with KWin held to 10 % of a core from just before the close until the program ends, as on a
-# loaded machine: KWin answers the last frame about 300 ms late, after Qt has counted the window
-# unexposed. Prints how long each close took.
+# an abort or a crash at exit, or free the window while its frame thread still holds it, a hang at exit
+# or a corrupted heap; the program runs with slow_frame_thread preloaded, which widens both moments, so
+# that a close that does not wait for the compositor's last answer, or for that thread, fails about
+# every other time or more often. With Qt 6.8, which frees it on its frame thread alone, the program
+# does not wait, and the same closes check that. Then, where KWin can be slowed (root, and a cgroup's
+# cpu controller), four closes more with KWin held to 10 % of a core from just before the close until
+# the program ends, as on a loaded machine: KWin answers the last frame about 300 ms late, after Qt has
+# counted the window unexposed. Prints how long each close took.
 # Usage: kde_close_e2e.sh PROGRAM KWIN_FAKE_INPUT SLOW_FRAME_THREAD
 #        (needs kwin_wayland, Breeze, Xwayland, dbus-daemon, gdbus, python3-gi, ImageMagick)
 set -euo pipefail
@@ -60,6 +61,10 @@ for round in $(seq "$rounds"); do
     kwin_close_window "$work" "$app_pid" || fail "KWin did not run the close"
   fi
   await_exit "$how"
+  # Qt prints it where the window was freed while its frame thread still held the window's lock: the
+  # heap is corrupt from then on, whether or not the program's end shows it.
+  ! grep -q '^QMutex: destroying locked mutex' "$work/app.log" ||
+    fail "the window was freed while Qt's frame thread held it, after $how"
   [ -z "$slowed" ] || unslow_kwin
   echo "close $round, by $how, while drawing$slowed: exit code 0 after $(since_ms "$asked") ms"
 done
